@@ -1,8 +1,152 @@
-import { useState } from "preact/hooks";
+import { useEffect, useMemo, useState } from "preact/hooks";
+import { copyText } from "./clipboardText.js";
+import { loadHeadwordIndex } from "./headwordIndex.js";
+import { collateHeadwords, rankHeadwords } from "./headwordRanking.js";
+import { pure } from "./pure.js";
 
-// English-to-Lorvan lookup view; shows "Loading..." until its index is ready.
+const EMPTY_INDEX = new Map();
+
+// English-to-Lorvan lookup view: loads the HeadwordIndex once per showing and
+// lists the ranked keys of the (always lower-case) query.
 export function EnglishLookup() {
-  const [loading] = useState(true);
+  const [query, setQuery] = useState("");
+  const [index, setIndex] = useState(EMPTY_INDEX);
+  const [loading, setLoading] = useState(true);
+  const [errorMessage, setErrorMessage] = useState(null);
+  const [selectedKey, setSelectedKey] = useState(null);
+
+  useEffect(() => {
+    // A load that ends after the view was removed must change nothing.
+    let shown = true;
+    const whileShown = (set) => (value) => {
+      if (shown) set(value);
+    };
+    loadHeadwordIndex({
+      setIndex: whileShown(setIndex),
+      setErrorMessage: whileShown(setErrorMessage),
+      setLoading: whileShown(setLoading),
+    });
+    return () => {
+      shown = false;
+    };
+  }, []);
+
+  const collatedKeys = useMemo(() => collateHeadwords(index), [index]);
+  const rankedKeys = useMemo(() => rankHeadwords(collatedKeys, query), [collatedKeys, query]);
+
   if (loading) return <div>Loading...</div>;
-  return null;
+  if (errorMessage !== null) return <div>{"Error: " + errorMessage}</div>;
+  return (
+    <EnglishSearchView
+      query={query}
+      index={index}
+      rankedKeys={rankedKeys}
+      selectedKey={selectedKey}
+      onQuery={setQuery}
+      onSelect={setSelectedKey}
+    />
+  );
+}
+
+export function EnglishSearchView({ query, index, rankedKeys, selectedKey, onQuery, onSelect }) {
+  const onInput = (event) => onQuery(lowerCaseInput(event.currentTarget));
+  const onKeyDown = (event) => {
+    if (event.key === "Enter" && rankedKeys.length > 0) onSelect(rankedKeys[0]);
+  };
+  return (
+    <div class="container mx-auto shadow-2xl shadow-blue-200 rounded-2xl flex h-100">
+      <div class="w-2/4  p-4  h-full ">
+        <div class="relative mb-4 ">
+          <input
+            type="text"
+            value={query}
+            onInput={onInput}
+            onKeyDown={onKeyDown}
+            placeholder="Search..."
+            class="p-4 border border-gray-300 rounded-full w-full"
+          />
+          {query !== "" && (
+            <button onClick={() => onQuery("")} class="absolute right-3 top-1/2 transform -translate-y-1/2">
+              X
+            </button>
+          )}
+        </div>
+        <div class=" rounded-2xl">
+          <HeadwordList index={index} rankedKeys={rankedKeys} onSelect={onSelect} />
+        </div>
+      </div>
+      <div class="container mx-auto p-2 rounded-2xl flex h-full w-full">
+        <div class="w-2/3 pl-2 rounded-2xl">
+          {selectedKey !== null && index.has(selectedKey) && (
+            <HeadwordCard headword={selectedKey} records={index.get(selectedKey)} />
+          )}
+        </div>
+      </div>
+    </div>
+  );
+}
+
+// Stores the box's text lower-cased and shows it so at once, keeping the caret
+// where it was when lower-casing does not change the text's length.
+function lowerCaseInput(input) {
+  const typed = input.value;
+  const lowered = typed.toLowerCase();
+  if (lowered !== typed) {
+    const { selectionStart, selectionEnd } = input;
+    input.value = lowered;
+    if (lowered.length === typed.length && selectionStart !== null) {
+      input.setSelectionRange(selectionStart, selectionEnd);
+    }
+  }
+  return lowered;
+}
+
+// The list is redrawn only when the ranking changes, and each row only when
+// its own text does: opening a card or typing touches no unchanged row.
+const HeadwordList = pure(function HeadwordList({ index, rankedKeys, onSelect }) {
+  return (
+    <ul class="bg-white border border-gray-300 rounded shadow-md max-h-[500px] overflow-y-auto">
+      {rankedKeys.map((key) => (
+        <HeadwordRow key={key} headword={key} word={index.get(key)[0].word} onSelect={onSelect} />
+      ))}
+    </ul>
+  );
+});
+
+const HeadwordRow = pure(function HeadwordRow({ headword, word, onSelect }) {
+  return (
+    <li class="p-2 cursor-pointer hover:bg-gray-100" onClick={() => onSelect(headword)}>
+      <div class="flex justify-between">
+        <span class="font-medium">{word}</span>
+      </div>
+    </li>
+  );
+});
+
+export function HeadwordCard({ headword, records }) {
+  return (
+    <div class="mt-4 p-4 border border-gray-300 rounded shadow-md">
+      <h2 class="text-xl font-semibold mb-2">{headword}</h2>
+      <div>
+        {records.map((record, position) => (
+          <div key={position} class="mb-4">
+            <p class="text-gray-600">{record.verb}</p>
+            <p class="text-lg my-2">
+              {record.meaning}{" "}
+              <button
+                onClick={() => copyText(record.meaning)}
+                class="ml-2 p-1 text-gray-500 rounded hover:text-green transition-colors duration-200"
+              >
+                {"⎘ "}
+              </button>
+            </p>
+            <p class="text-sm text-gray-500">{record.const}</p>
+            <p class="text-gray-800 opacity-80 text-sm">
+              {record.source}{" "}
+            </p>
+          </div>
+        ))}
+      </div>
+    </div>
+  );
 }

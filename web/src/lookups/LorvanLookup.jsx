@@ -1,8 +1,125 @@
-import { useState } from "preact/hooks";
+import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
+import { copyText } from "./clipboardText.js";
+import { loadLorvanEntries, lorvanRowKey, matchLorvanEntries } from "./lorvanEntries.js";
+import { pure } from "./pure.js";
 
-// Lorvan-to-English lookup view; draws nothing until it has been mounted.
+const NO_RECORDS = [];
+
+// Lorvan-to-English lookup view: lists, in file order, every record whose
+// headword contains the query; draws nothing until it has been mounted.
 export function LorvanLookup() {
-  const [mounted] = useState(false);
+  const [records, setRecords] = useState(NO_RECORDS);
+  const [query, setQuery] = useState("");
+  const [selectedEntry, setSelectedEntry] = useState(null);
+  const [mounted, setMounted] = useState(false);
+
+  useEffect(() => {
+    let shown = true;
+    setMounted(true);
+    loadLorvanEntries({
+      setRecords: (value) => {
+        if (shown) setRecords(value);
+      },
+    });
+    return () => {
+      shown = false;
+    };
+  }, []);
+
+  // The card closes whenever the query becomes empty, in the same drawing.
+  const changeQuery = useCallback((value) => {
+    setQuery(value);
+    if (value === "") setSelectedEntry(null);
+  }, []);
+  const matches = useMemo(() => matchLorvanEntries(records, query), [records, query]);
+
   if (!mounted) return null;
-  return null;
+  return (
+    <LorvanSearchView
+      query={query}
+      matches={matches}
+      selectedEntry={selectedEntry}
+      onQuery={changeQuery}
+      onSelect={setSelectedEntry}
+    />
+  );
+}
+
+export function LorvanSearchView({ query, matches, selectedEntry, onQuery, onSelect }) {
+  const onKeyDown = (event) => {
+    if (event.key === "Enter" && matches.length > 0) onSelect(matches[0]);
+  };
+  const clear = () => {
+    onQuery("");
+    onSelect(null);
+  };
+  return (
+    <div class="container mx-auto shadow-2xl shadow-blue-200 rounded-2xl flex h-100">
+      <div class="w-2/4  p-4  h-full ">
+        <div class="relative mb-4 ">
+          <input
+            type="text"
+            value={query}
+            onInput={(event) => onQuery(event.currentTarget.value)}
+            onKeyDown={onKeyDown}
+            placeholder="ကွၢ်ချု..."
+            class="p-4 border border-gray-300 rounded-full w-full shadow-sm focus:outline-none focus:ring-2 focus:ring-blue-500"
+          />
+          {query !== "" && (
+            <button
+              onClick={clear}
+              class="absolute right-3 top-1/2 transform -translate-y-1/2 p-2 text-black rounded-full focus:outline-none focus:ring-2 focus:ring-red-500"
+            >
+              X
+            </button>
+          )}
+        </div>
+        <div class=" rounded-2xl">
+          <ul class="bg-white border border-gray-300 rounded shadow-md max-h-[500px] overflow-y-auto">
+            {matches.map((record, position) => (
+              <LorvanRow key={lorvanRowKey(record, position)} record={record} onSelect={onSelect} />
+            ))}
+          </ul>
+        </div>
+      </div>
+      <div class="container mx-auto p-2 rounded-2xl flex h-full w-full">
+        <div class="w-2/3 pl-2 rounded-2xl">
+          {selectedEntry !== null && <LorvanCard record={selectedEntry} />}
+        </div>
+      </div>
+    </div>
+  );
+}
+
+const LorvanRow = pure(function LorvanRow({ record, onSelect }) {
+  return (
+    <li class="p-2 cursor-pointer hover:bg-gray-100" onClick={() => onSelect(record)}>
+      {record.lorvan}
+    </li>
+  );
+});
+
+const COPY_CLASSES = "ml-2 p-1 text-gray-500 rounded hover:text-green transition-colors duration-200";
+
+export function LorvanCard({ record }) {
+  return (
+    <div class="mt-4 p-4 border border-gray-300 rounded shadow-md">
+      <h2 class="text-xl font-semibold mb-2">
+        {record.lorvan}{" "}
+        <button onClick={() => copyText(record.lorvan)} class={COPY_CLASSES}>
+          {"⎘ "}
+        </button>
+      </h2>
+      <div>
+        <div class="mb-4">
+          <p>
+            {record.english}{" "}
+            <button onClick={() => copyText(record.english)} class={COPY_CLASSES}>
+              {"⎘ "}
+            </button>
+          </p>
+        </div>
+      </div>
+    </div>
+  );
 }

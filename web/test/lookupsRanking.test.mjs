@@ -1,0 +1,92 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { existsSync, readFileSync } from "node:fs";
+import { buildHeadwordIndex } from "../src/lookups/headwordIndex.js";
+import { collateHeadwords, rankHeadwords } from "../src/lookups/headwordRanking.js";
+
+// The ranking as the view would get it by filtering in index order and
+// sorting with localeCompare on every drawing.
+function rankLiterally(index, query) {
+  const q = query.toLowerCase();
+  return [...index.keys()]
+    .filter((key) => key.includes(q))
+    .sort((a, b) => {
+      if (a === q) return -1;
+      if (b === q) return 1;
+      const aStarts = a.startsWith(q);
+      const bStarts = b.startsWith(q);
+      if (aStarts && !bStarts) return -1;
+      if (bStarts && !aStarts) return 1;
+      return a.localeCompare(b);
+    });
+}
+
+const indexOf = (...words) => buildHeadwordIndex(words.map((word) => ({ word, meaning: "" })));
+const rank = (index, query) => rankHeadwords(collateHeadwords(index), query);
+
+test("the exact key, then the keys that begin with the query, then the rest, each in collation order", () => {
+  const index = indexOf("twilight ", "lightning ", "Light ", "lighten ", "unenlightened ", "in the light of ", "cast light on ", "lax ");
+  const cases = [
+    ["light", ["light", "lighten", "lightning", "cast light on", "in the light of", "twilight", "unenlightened"]],
+    ["Light", ["light", "lighten", "lightning", "cast light on", "in the light of", "twilight", "unenlightened"]],
+    ["light ", ["cast light on", "in the light of"]],
+    ["lighten", ["lighten", "unenlightened"]],
+    ["l", ["lax", "light", "lighten", "lightning", "cast light on", "in the light of", "twilight", "unenlightened"]],
+    ["zzz", []],
+  ];
+  for (const [query, expected] of cases) {
+    assert.deepEqual(rank(index, query), expected, JSON.stringify(query));
+    assert.deepEqual(rankLiterally(index, query), expected, JSON.stringify(query));
+  }
+});
+
+test("the empty query lists every key in collation order, and a stray leading sign is no prefix", () => {
+  const index = indexOf("\u103estain ", "zoo ", "(a name) to conjure with ", "stain ", "abbot ");
+  assert.deepEqual(rank(index, ""), rankLiterally(index, ""));
+  assert.equal(rank(index, "").length, index.size);
+  assert.deepEqual(rank(index, "stain"), ["stain", "\u103estain"]);
+});
+
+test("keys that collate equal keep their index order in every tier", () => {
+  // Composed and decomposed e-acute are distinct keys but canonically equal.
+  const composed = "caf\u00e9";
+  const decomposed = "cafe\u0301";
+  assert.equal(new Intl.Collator().compare(composed, decomposed), 0);
+  for (const words of [[composed, decomposed], [decomposed, composed]]) {
+    const tail = words.map((w) => "x " + w);
+    const index = indexOf(...words, ...tail, "caf");
+    for (const query of ["", "caf", "x", "f"]) {
+      const ranked = rank(index, query);
+      assert.deepEqual(ranked, rankLiterally(index, query), `${JSON.stringify(words)} ${query}`);
+      const firstOf = (pair) => ranked.indexOf(pair[0]) < ranked.indexOf(pair[1]);
+      if (ranked.includes(words[0])) assert.ok(firstOf(words), `${query}: index order within equal keys`);
+      if (ranked.includes(tail[0])) assert.ok(firstOf(tail), `${query}: index order within equal keys`);
+    }
+  }
+});
+
+test("a line feed inside a headword is matched only by a line feed", () => {
+  const index = indexOf("foo\nbar ", "foo bar ");
+  assert.deepEqual(rank(index, "o\nb"), ["foo\nbar"]);
+  assert.deepEqual(rank(index, "o b"), ["foo bar"]);
+});
+
+const shippedFile = new URL("../public/cenglishtolorvan.json", import.meta.url);
+
+test("over the shipped file, collating once ranks every query exactly as sorting each time", { skip: !existsSync(shippedFile) && "the English dictionary is not in public/ yet" }, () => {
+  const index = buildHeadwordIndex(JSON.parse(readFileSync(shippedFile, "utf8")));
+  const keys = [...index.keys()];
+  const collated = collateHeadwords(index);
+  const queries = new Set(["", "a", "li", "lig", "light", "light ", "x", "honour", "stain", "zzz", "(", " / ", "-", "'", " "]);
+  for (const letter of "abcdefghijklmnopqrstuvwxyz") queries.add(letter);
+  // Beginnings, middles and whole keys taken from across the file.
+  for (let i = 0; i < keys.length; i += 397) {
+    const key = keys[i];
+    queries.add(key);
+    queries.add(key.slice(0, 2));
+    queries.add(key.slice(1, 4));
+  }
+  for (const query of queries) {
+    assert.deepEqual(rankHeadwords(collated, query), rankLiterally(index, query), JSON.stringify(query));
+  }
+});
