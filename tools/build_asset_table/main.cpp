@@ -1,0 +1,70 @@
+// build_asset_table: turns a built static site into the asset table's generated source.
+// Usage: build_asset_table <site dir> <out source> <out blob> <function name>
+//                          [--cut-last-byte <path>]... [--damage <path>]...
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "asset_table_builder.hpp"
+
+namespace {
+
+bool write_if_changed(const std::filesystem::path& file, std::string_view bytes) {
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (in) {
+            std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (old == bytes) return true;
+        }
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(out.flush());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace lorvan::asset_build;
+    if (argc < 5) {
+        std::fprintf(stderr,
+                     "usage: build_asset_table <site dir> <out source> <out blob> <function name> "
+                     "[--cut-last-byte <path>]... [--damage <path>]...\n");
+        return 2;
+    }
+    StreamFaults faults;
+    for (int i = 5; i < argc; ++i) {
+        const std::string_view flag = argv[i];
+        if (i + 1 >= argc || (flag != "--cut-last-byte" && flag != "--damage")) {
+            std::fprintf(stderr, "build_asset_table: unknown argument %s\n", argv[i]);
+            return 2;
+        }
+        (flag == "--damage" ? faults.damaged : faults.cut_last_byte).emplace_back(argv[++i]);
+    }
+    const std::filesystem::path blob_path = std::filesystem::absolute(argv[3]);
+    try {
+        auto files = walk_site(argv[1]);
+        if (!files) {
+            std::fprintf(stderr, "build_asset_table: %s\n", files.error().c_str());
+            return 1;
+        }
+        auto table = generate_table(*files, argv[4], blob_path, faults);
+        if (!table) {
+            std::fprintf(stderr, "build_asset_table: %s\n", table.error().c_str());
+            return 1;
+        }
+        const std::string_view blob(reinterpret_cast<const char*>(table->streams.data()),
+                                    table->streams.size());
+        // Unchanged outputs keep their times, so an unchanged site compiles nothing again.
+        if (!write_if_changed(blob_path, blob) || !write_if_changed(argv[2], table->source)) {
+            std::fprintf(stderr, "build_asset_table: cannot write the outputs\n");
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "build_asset_table: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
