@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lorvan {
 
@@ -13,9 +14,12 @@ class FatalError : public std::runtime_error {
 public:
     FatalError(std::string message, std::source_location where);
     const std::source_location& where() const noexcept { return where_; }
+    // Return addresses at the raise, captured only when a backtrace was asked for.
+    const std::vector<void*>& frames() const noexcept { return frames_; }
 
 private:
     std::source_location where_;
+    std::vector<void*> frames_;
 };
 
 // Reports nothing itself: the catcher writes the report (thread, location, message).
