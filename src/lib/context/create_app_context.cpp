@@ -67,7 +67,7 @@ AppContext create_app_context(std::source_location where) {
     };
 
     // 9-11. The permission manifests and granted commands, made into the access policy.
-    AccessPolicy access_policy{};
+    AccessPolicy access_policy = build_access_policy();
 
     // 12. The record, in its field order.
     AppContext context;

@@ -1,0 +1,48 @@
+// The road of one page call through the shell: origin, token, access check, then the service
+// that carries the command. Main thread only (the web view's callbacks).
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "access/access_policy.hpp"
+#include "access/caller_origin.hpp"
+#include "access/page_call.hpp"
+
+namespace lorvan {
+
+// What the shell lends the call: the policy behind its lock, the token, and the calling web view.
+struct PageCallSite {
+    const AccessPolicy& policy;
+    std::mutex& policy_lock;
+    std::string_view ipc_token;
+    const OriginRules& origin_rules;
+    // Reads the calling window's label under that window's own lock.
+    std::function<std::string()> window_label;
+    std::string webview_label;
+    // The channel service's fetch command, which the check never refuses.
+    std::string channel_fetch_command;
+    // Hands the call to the service of that name; nothing when no service has the name.
+    std::function<std::optional<PageAnswer>(const ServiceCall&)> dispatch;
+};
+
+// Constant time in the bytes compared: a mismatch does not tell how much of a token was right.
+bool tokens_equal(std::string_view received, std::string_view expected);
+
+// The received token as one printable line: control and non-ASCII bytes become "\xNN".
+std::string escape_for_log(std::string_view text);
+
+struct CommandName {
+    std::string service;  // empty unless the text begins with "plugin:"
+    std::string command;
+};
+CommandName split_command(std::string_view text);
+
+// A wrong token writes one line to standard error and drops the responder unused: the page
+// gets no answer at all.
+void handle_page_message(const PageCallSite& site, PageCall call, PageCallResponder respond);
+
+}  // namespace lorvan

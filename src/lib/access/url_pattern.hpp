@@ -1,0 +1,53 @@
+// Address patterns in the URL Pattern syntax ("https://*.example.com/books/:id", "(\\d+)",
+// "{/x}?"), compiled once into one regular expression a component. The compiled form is
+// immutable, so grants share it.
+#pragma once
+
+#include <array>
+#include <expected>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "access/page_url.hpp"
+
+namespace lorvan {
+
+enum class UrlComponent { protocol, username, password, hostname, port, pathname, search, hash };
+inline constexpr std::size_t url_component_count = 8;
+
+struct CompiledComponent {
+    std::string pattern;              // the component's pattern text
+    std::string regexp;               // what it compiled to, "^...$"
+    std::vector<std::string> names;   // group names in order (numbers for unnamed groups)
+    std::regex compiled;
+};
+
+struct UrlPatternMatch {
+    // Per component: group name to the matched text (empty for an optional group not taken).
+    std::array<std::map<std::string, std::string>, url_component_count> groups;
+};
+
+struct UrlPattern {
+    std::string source;
+    std::array<CompiledComponent, url_component_count> components;
+
+    const CompiledComponent& component(UrlComponent which) const {
+        return components[static_cast<std::size_t>(which)];
+    }
+    std::optional<UrlPatternMatch> match(const PageUrl& url) const;
+    bool matches(std::string_view address) const;
+};
+
+// One component's pattern text, parsed and turned into "^...$" with its group names.
+std::expected<CompiledComponent, std::string> compile_url_component(std::string_view pattern,
+                                                                    UrlComponent which);
+
+// A whole pattern address; components it leaves out match anything (the port: none, when a
+// host is given).
+std::expected<UrlPattern, std::string> compile_url_pattern(std::string_view pattern);
+
+}  // namespace lorvan
