@@ -1,0 +1,29 @@
+#include "shell/event_listener_registry.hpp"
+
+#include <algorithm>
+
+namespace lorvan {
+
+std::uint32_t EventListenerRegistry::listen(const std::string& event, std::string webview_label,
+                                            std::uint32_t handler) {
+    std::lock_guard lock(mutex_);
+    const std::uint32_t id = next_id_++;
+    listeners_[event].push_back({id, std::move(webview_label), handler});
+    return id;
+}
+
+bool EventListenerRegistry::unlisten(const std::string& event, std::uint32_t id) {
+    std::lock_guard lock(mutex_);
+    auto found = listeners_.find(event);
+    if (found == listeners_.end()) return false;
+    const auto removed = std::erase_if(found->second, [&](const auto& l) { return l.id == id; });
+    return removed > 0;
+}
+
+std::vector<EventListener> EventListenerRegistry::listeners(const std::string& event) const {
+    std::lock_guard lock(mutex_);
+    auto found = listeners_.find(event);
+    return found == listeners_.end() ? std::vector<EventListener>{} : found->second;
+}
+
+}  // namespace lorvan

@@ -1,0 +1,18 @@
+// The handlers a web view's requests and messages reach: the asset road on "app", page calls
+// on "ipc" and on the host message channel. They hold the shell weakly: a web view never
+// keeps the shell alive.
+#pragma once
+
+#include <string>
+
+#include "shell/shell_manager.hpp"
+
+namespace lorvan {
+
+SchemeHandler make_app_scheme_handler(const ShellHandle& shell, std::string window_origin);
+SchemeHandler make_ipc_scheme_handler(const ShellHandle& shell, WindowId window,
+                                      std::string webview_label);
+ScriptMessageHandler make_script_message_handler(const ShellHandle& shell, WindowId window,
+                                                 std::string webview_label);
+
+}  // namespace lorvan

@@ -1,0 +1,2 @@
+// Keeps page scripts from changing what every object inherits.
+Object.freeze(Object.prototype);

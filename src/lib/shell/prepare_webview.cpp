@@ -1,0 +1,66 @@
+#include "shell/prepare_webview.hpp"
+
+#include <algorithm>
+
+#include "context/url.hpp"
+#include "shell/page_handlers.hpp"
+#include "shell/page_init_scripts.hpp"
+
+namespace lorvan {
+
+std::string start_address_of(const WindowUrl& url, std::string_view app_origin) {
+    if (const auto* external = std::get_if<ExternalPage>(&url)) return external->url.text();
+    // The front end is a directory, so the base is the root of the app origin.
+    const std::string base = std::string(app_origin) + "/";
+    const std::string page = std::get<AppPage>(url).path.generic_string();
+    if (page == "index.html") return base;
+    if (page.starts_with("/")) return std::string(app_origin) + page;
+    return base + page;
+}
+
+std::string window_origin_of(std::string_view start_address, bool schemes_as_http) {
+    auto parsed = parse_url(start_address);
+    if (!parsed) return "null";
+    const Url& url = *parsed;
+    if (url.scheme == "data") return "null";
+    if (url.scheme != "http" && url.scheme != "https") {
+        if (schemes_as_http) return "http://" + url.scheme + "." + std::string(app_host);
+        // Under WebKitGTK the custom scheme itself is the pages' origin.
+        return url.scheme + "://" + url.host;
+    }
+    std::string origin = url.scheme + "://" + url.host;
+    if (url.port) origin += ":" + std::to_string(*url.port);
+    return origin;
+}
+
+std::expected<PreparedWebView, ShellError> prepare_webview(const ShellHandle& shell,
+                                                           WindowId window,
+                                                           const std::string& window_label,
+                                                           const WindowSettings& settings) {
+    WebViewLayer& layer = shell->layer();
+    PreparedWebView prepared;
+    WebViewOptions& options = prepared.options;
+    options.label = window_label;
+    options.user_agent = settings.user_agent;
+    options.start_address = start_address_of(settings.url, layer.app_origin());
+    prepared.window_origin = window_origin_of(options.start_address, layer.serves_schemes_as_http());
+
+    // The application registers no schemes of its own; "app" comes first, then "ipc". No
+    // local-file scheme: that setting is off.
+    auto registered = [&](std::string_view name) {
+        return std::ranges::any_of(options.schemes, [&](const auto& s) { return s.name == name; });
+    };
+    if (!registered(app_scheme))
+        options.schemes.push_back(
+            {std::string(app_scheme), make_app_scheme_handler(shell, prepared.window_origin)});
+    if (!registered(ipc_scheme))
+        options.schemes.push_back(
+            {std::string(ipc_scheme), make_ipc_scheme_handler(shell, window, window_label)});
+    options.on_script_message = make_script_message_handler(shell, window, window_label);
+
+    options.init_scripts = page_init_scripts(*shell, window_label, window_label);
+    options.init_scripts.push_back(layer.ipc_object_script());
+    return prepared;
+}
+
+}  // namespace lorvan

@@ -1,0 +1,120 @@
+#include "webview/webkit_scheme_bridge.hpp"
+
+#include <libsoup/soup.h>
+
+#include <atomic>
+#include <memory>
+
+#include "asset_road/http_form_road.hpp"
+
+namespace lorvan {
+namespace {
+
+// The same rule the http-form road applies: a value with a control byte would break the block.
+bool header_is_sendable(const HttpHeader& header) {
+    if (header.name.empty()) return false;
+    for (unsigned char c : header.name)
+        if (c <= 32 || c >= 127 || c == ':') return false;
+    for (unsigned char c : header.value)
+        if (c != '\t' && (c < 32 || c > 126)) return false;
+    return true;
+}
+
+struct PendingRequest {
+    explicit PendingRequest(WebKitURISchemeRequest* r)
+        : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))) {}
+    ~PendingRequest() { g_object_unref(request); }
+    PendingRequest(const PendingRequest&) = delete;
+    PendingRequest& operator=(const PendingRequest&) = delete;
+
+    WebKitURISchemeRequest* request;
+    std::atomic<bool> answered = false;
+};
+
+void finish_with(WebKitURISchemeRequest* request, SchemeResponse answer) {
+    auto* bytes = g_bytes_new(answer.body.data(), answer.body.size());
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    g_bytes_unref(bytes);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
+    g_object_unref(stream);
+    const std::string reason(reason_phrase(answer.status));
+    webkit_uri_scheme_response_set_status(response, answer.status, reason.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (const HttpHeader& header : answer.headers) {
+        if (!header_is_sendable(header)) continue;
+        soup_message_headers_append(headers, header.name.c_str(), header.value.c_str());
+        if (g_ascii_strcasecmp(header.name.c_str(), "Content-Type") == 0)
+            webkit_uri_scheme_response_set_content_type(response, header.value.c_str());
+    }
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+}
+
+}  // namespace
+
+std::expected<SchemeRequest, std::string> read_webkit_scheme_request(
+    WebKitURISchemeRequest* request) {
+    SchemeRequest record;
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    record.method = method ? method : "GET";
+    record.uri = webkit_uri_scheme_request_get_uri(request);
+    if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+        SoupMessageHeadersIter iter;
+        soup_message_headers_iter_init(&iter, headers);
+        const char* name = nullptr;
+        const char* value = nullptr;
+        while (soup_message_headers_iter_next(&iter, &name, &value))
+            record.headers.push_back({name, value ? value : ""});
+    }
+    if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request)) {
+        // Bounded reads: asking the stream for everything at once can abort the web process.
+        std::uint8_t chunk[http_form_body_chunk];
+        for (;;) {
+            GError* error = nullptr;
+            const gssize got = g_input_stream_read(body, chunk, sizeof chunk, nullptr, &error);
+            if (got < 0) {
+                std::string text = error ? error->message : "read failed";
+                g_clear_error(&error);
+                g_object_unref(body);
+                return std::unexpected("reading the request body failed: " + text);
+            }
+            if (got == 0) break;
+            record.body.insert(record.body.end(), chunk, chunk + got);
+        }
+        g_object_unref(body);
+    }
+    return record;
+}
+
+SchemeResponder make_webkit_scheme_responder(WebKitURISchemeRequest* request) {
+    auto pending = std::make_shared<PendingRequest>(request);
+    return [pending](SchemeResponse answer) {
+        if (pending->answered.exchange(true)) return;
+        if (g_main_context_is_owner(g_main_context_default())) {
+            finish_with(pending->request, std::move(answer));
+            return;
+        }
+        // An answer from another thread is finished on the main thread, as WebKit requires.
+        auto* job = new std::pair<std::shared_ptr<PendingRequest>, SchemeResponse>(
+            pending, std::move(answer));
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            [](gpointer data) -> gboolean {
+                auto* j = static_cast<decltype(job)>(data);
+                finish_with(j->first->request, std::move(j->second));
+                delete j;
+                return G_SOURCE_REMOVE;
+            },
+            job, nullptr);
+    };
+}
+
+void finish_webkit_scheme_request(WebKitURISchemeRequest* request, std::uint16_t status) {
+    SchemeResponse answer;
+    answer.status = status;
+    finish_with(request, std::move(answer));
+}
+
+}  // namespace lorvan

@@ -1,0 +1,25 @@
+// Turns a WebKitGTK custom-scheme request into a SchemeRequest and a SchemeResponse back into
+// a WebKitURISchemeResponse (status, reason phrase, headers, memory-stream body).
+// Threads: the main thread only (WebKit delivers scheme requests there).
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <expected>
+#include <string>
+
+#include "webview/scheme_exchange.hpp"
+
+namespace lorvan {
+
+// Reads the body in bounded chunks; an error for a failed read.
+std::expected<SchemeRequest, std::string> read_webkit_scheme_request(
+    WebKitURISchemeRequest* request);
+
+// A responder that finishes `request` once with a real response; it holds its own reference.
+SchemeResponder make_webkit_scheme_responder(WebKitURISchemeRequest* request);
+
+// Finishes `request` at once with a bodiless answer of `status`.
+void finish_webkit_scheme_request(WebKitURISchemeRequest* request, std::uint16_t status);
+
+}  // namespace lorvan
