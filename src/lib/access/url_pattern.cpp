@@ -171,7 +171,7 @@ public:
         while (true) {
             const Token* char_token = take(TokenKind::character);
             const Token* name_token = take(TokenKind::name);
-            const Token* regexp_token = take_regexp_or_wildcard();
+            const Token* regexp_token = take_regexp_or_wildcard(name_token);
             if (name_token || regexp_token) {
                 std::string prefix = char_token ? char_token->value : "";
                 if (prefix != options_.prefix) {
@@ -193,7 +193,7 @@ public:
             if (take(TokenKind::open)) {
                 std::string prefix = consume_text();
                 const Token* inner_name = take(TokenKind::name);
-                const Token* inner_regexp = take_regexp_or_wildcard();
+                const Token* inner_regexp = take_regexp_or_wildcard(inner_name);
                 std::string suffix = consume_text();
                 if (!take(TokenKind::close))
                     return std::unexpected("a \"{\" group is not closed at " + std::to_string(at_index()));
@@ -218,9 +218,10 @@ private:
         if (tokens_[next_].kind != kind) return nullptr;
         return &tokens_[next_++];
     }
-    const Token* take_regexp_or_wildcard() {
+    // After a name, "*" is the name's modifier, not a wildcard.
+    const Token* take_regexp_or_wildcard(const Token* name_token) {
         if (const Token* t = take(TokenKind::regexp)) return t;
-        return take(TokenKind::asterisk);
+        return name_token ? nullptr : take(TokenKind::asterisk);
     }
     std::string consume_text() {
         std::string text;

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "access/caller_origin.hpp"
+#include "runtime/fatal_error.hpp"
+
+namespace lorvan {
+namespace {
+
+struct OriginCase {
+    const char* app_origin;
+    const char* page;
+    bool local;
+};
+
+TEST(ClassifyCallerOrigin, BothWebViewLayers) {
+    const OriginCase cases[] = {
+        // WebKitGTK serves the scheme form.
+        {"app://localhost", "app://localhost", true},
+        {"app://localhost", "app://localhost/dictionary?x#y", true},
+        {"app://localhost", "APP://LocalHost/", true},
+        {"app://localhost", "app://localhost:9000/", true},  // the port is not compared
+        {"app://localhost", "http://app.localhost/", false},
+        {"app://localhost", "app://localhost.evil.com/", false},
+        {"app://localhost", "app://other/", false},
+        {"app://localhost", "ipc://localhost", false},
+        {"app://localhost", "https://example.com", false},
+        // The headless layer gives the pages the http form.
+        {"http://app.localhost", "http://app.localhost", true},
+        {"http://app.localhost", "http://app.localhost/coffee", true},
+        {"http://app.localhost", "http://app.localhost:80/", true},
+        {"http://app.localhost", "https://app.localhost/", false},
+        {"http://app.localhost", "http://app.localhost.example.com/", false},
+        {"http://app.localhost", "http://localhost/", false},
+        {"http://app.localhost", "app://localhost", false},
+        // Nothing that is not an address is local.
+        {"app://localhost", "null", false},
+        {"app://localhost", "", false},
+        {"app://localhost", "app:/localhost", false},
+    };
+    for (const OriginCase& c : cases) {
+        const CallerOrigin caller = classify_caller_origin(c.page, origin_rules_for(c.app_origin));
+        EXPECT_EQ(caller.is_local(), c.local) << c.app_origin << " <- " << c.page;
+        EXPECT_EQ(caller.address, c.page);
+    }
+}
+
+TEST(ClassifyCallerOrigin, BaseAddressOfAFrontEndServedFromAnAddress) {
+    OriginRules rules = origin_rules_for("http://app.localhost");
+    rules.base_address = "http://localhost:5173";
+    EXPECT_TRUE(classify_caller_origin("http://localhost:5173/page", rules).is_local());
+    EXPECT_FALSE(classify_caller_origin("http://localhost:5174/page", rules).is_local());
+    EXPECT_FALSE(classify_caller_origin("https://localhost:5173/page", rules).is_local());
+}
+
+TEST(ClassifyCallerOrigin, SchemesOfTheApplicationsOwnNeedTheirWholeHost) {
+    OriginRules rules = origin_rules_for("http://app.localhost");
+    rules.app_scheme_names = {"media"};
+    EXPECT_TRUE(classify_caller_origin("http://media.localhost/a.png", rules).is_local());
+    EXPECT_FALSE(classify_caller_origin("http://media.example.com/", rules).is_local());
+    EXPECT_FALSE(classify_caller_origin("http://video.localhost/", rules).is_local());
+    EXPECT_FALSE(classify_caller_origin("https://media.localhost/", rules).is_local());
+    rules.app_scheme_names.clear();
+    EXPECT_FALSE(classify_caller_origin("http://media.localhost/a.png", rules).is_local());
+}
+
+TEST(ClassifyCallerOrigin, AnApplicationOriginThatDoesNotParseIsAFatalStop) {
+    EXPECT_THROW(classify_caller_origin("app://localhost", origin_rules_for("not an origin")),
+                 FatalError);
+}
+
+TEST(ClassifyCallerOrigin, RemoteCallersKeepTheirParsedAddress) {
+    const CallerOrigin caller =
+        classify_caller_origin("https://Example.com:8443/a/b?q=1#f", origin_rules_for("app://localhost"));
+    ASSERT_FALSE(caller.is_local());
+    ASSERT_TRUE(caller.url);
+    EXPECT_EQ(caller.url->scheme, "https");
+    EXPECT_EQ(caller.url->host, "example.com");
+    EXPECT_EQ(caller.url->port, "8443");
+    EXPECT_EQ(caller.url->path, "/a/b");
+    EXPECT_EQ(caller.url->query, "q=1");
+    EXPECT_EQ(caller.url->fragment, "f");
+}
+
+}  // namespace
+}  // namespace lorvan

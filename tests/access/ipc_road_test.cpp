@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "access/ipc_road.hpp"
+
+namespace lorvan {
+namespace {
+
+constexpr const char* token = "0123456789abcdefghij";
+
+std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::string text_of(const std::vector<std::uint8_t>& body) { return {body.begin(), body.end()}; }
+
+const std::string* header(const SchemeResponse& response, std::string_view name) {
+    for (const HttpHeader& h : response.headers)
+        if (h.name == name) return &h.value;
+    return nullptr;
+}
+
+SchemeRequest page_post(std::string command_path, std::string sent_token = token) {
+    SchemeRequest request;
+    request.method = "POST";
+    request.uri = "ipc://localhost/" + command_path;
+    request.headers = {{"Origin", "app://localhost"},
+                       {"content-type", "application/json"},
+                       {"lorvan-invoke-key", std::move(sent_token)},
+                       {"Lorvan-Callback", "17"},
+                       {"Lorvan-Error", "18"}};
+    request.body = bytes(R"({"label":"main"})");
+    return request;
+}
+
+struct Shell {
+    AccessPolicy policy = build_access_policy();
+    std::mutex lock;
+    OriginRules rules = origin_rules_for("app://localhost");
+    std::optional<nlohmann::json> body_seen;
+
+    PageCallSite site() {
+        return PageCallSite{policy, lock, token, rules, [] { return std::string("main"); }, "main",
+                            "plugin:__LORVAN_CHANNEL__|fetch",
+                            [this](const ServiceCall& call) -> std::optional<PageAnswer> {
+                                if (std::holds_alternative<nlohmann::json>(call.body))
+                                    body_seen = std::get<nlohmann::json>(call.body);
+                                if (call.service == "window" && call.command == "title")
+                                    return PageAnswer(nlohmann::json("Lorvan Dictionary"));
+                                return std::nullopt;
+                            }};
+    }
+};
+
+TEST(IpcRoad, ReadsTheCallFromThePost) {
+    auto call = page_call_from_request(page_post("plugin%3Awindow%7Ctitle?ignored"));
+    ASSERT_TRUE(call) << call.error();
+    EXPECT_EQ(call->command, "plugin:window|title");
+    EXPECT_EQ(call->page_address, "app://localhost");
+    EXPECT_EQ(call->token, token);
+    EXPECT_EQ(call->callback_id, "17");
+    EXPECT_EQ(call->error_id, "18");
+    EXPECT_EQ(std::get<nlohmann::json>(call->body), nlohmann::json({{"label", "main"}}));
+
+    SchemeRequest raw = page_post("plugin:window|title");
+    raw.headers[1].value = "application/octet-stream";
+    raw.body = {0, 1, 255};
+    auto raw_call = page_call_from_request(raw);
+    ASSERT_TRUE(raw_call);
+    EXPECT_EQ(std::get<std::vector<std::uint8_t>>(raw_call->body), raw.body);
+
+    SchemeRequest broken = page_post("plugin:window|title");
+    broken.body = bytes("{not json");
+    EXPECT_FALSE(page_call_from_request(broken));
+}
+
+TEST(IpcRoad, AnswersThePostWithStatusTypeAndOrigin) {
+    struct Row {
+        const char* path;
+        std::uint16_t status;
+        const char* type;
+        const char* body;
+    };
+    const Row rows[] = {
+        {"plugin%3Awindow%7Ctitle", 200, "application/json", "\"Lorvan Dictionary\""},
+        {"plugin%3Awindow%7Cclose", 400, "text/plain",
+         "Command plugin:window|close not allowed by ACL"},
+        {"plugin%3Atray%7Cnew", 400, "text/plain", "Command new not found"},
+    };
+    for (const Row& row : rows) {
+        Shell shell;
+        std::optional<SchemeResponse> response;
+        answer_ipc_request(shell.site(), page_post(row.path),
+                           [&](SchemeResponse r) { response = std::move(r); });
+        ASSERT_TRUE(response) << row.path;
+        EXPECT_EQ(response->status, row.status) << row.path;
+        EXPECT_EQ(*header(*response, "Content-Type"), row.type);
+        EXPECT_EQ(*header(*response, "Access-Control-Allow-Origin"), "app://localhost");
+        EXPECT_EQ(text_of(response->body), row.body);
+    }
+    Shell shell;
+    answer_ipc_request(shell.site(), page_post("plugin%3Awindow%7Ctitle"), [](SchemeResponse) {});
+    EXPECT_EQ(shell.body_seen, nlohmann::json({{"label", "main"}}));
+}
+
+TEST(IpcRoad, PreflightAllowsOurHeadersAndAForgedTokenIsNeverAnswered) {
+    Shell shell;
+    SchemeRequest preflight = page_post("plugin%3Awindow%7Ctitle");
+    preflight.method = "OPTIONS";
+    std::optional<SchemeResponse> response;
+    answer_ipc_request(shell.site(), preflight, [&](SchemeResponse r) { response = std::move(r); });
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 204);
+    const std::string allowed = *header(*response, "Access-Control-Allow-Headers");
+    for (std::string_view name : {ipc_token_header, ipc_callback_header, ipc_error_header})
+        EXPECT_NE(allowed.find(name), std::string::npos) << name;
+
+    bool answered = false;
+    testing::internal::CaptureStderr();
+    answer_ipc_request(shell.site(), page_post("plugin%3Awindow%7Ctitle", "forged"),
+                       [&](SchemeResponse) { answered = true; });
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("\"forged\""), std::string::npos);
+    EXPECT_FALSE(answered);
+}
+
+TEST(IpcRoad, TheMessageRoadSettlesThroughAScript) {
+    Shell shell;
+    std::vector<std::string> scripts;
+    const std::string message = nlohmann::json{{"cmd", "plugin:window|title"},
+                                               {"callback", "5"},
+                                               {"error", "6"},
+                                               {"invokeKey", token},
+                                               {"payload", nlohmann::json::object()}}
+                                    .dump();
+    answer_ipc_message(shell.site(), message, "app://localhost/",
+                       [&](std::string script) { scripts.push_back(std::move(script)); });
+    const std::string refused = nlohmann::json{{"cmd", "plugin:window|close"},
+                                               {"callback", "7"},
+                                               {"error", "8\");alert(1);(\"\u2028"},
+                                               {"invokeKey", token}}
+                                    .dump();
+    answer_ipc_message(shell.site(), refused, "app://localhost/",
+                       [&](std::string script) { scripts.push_back(std::move(script)); });
+    // A remote page on the message road is refused like any other.
+    answer_ipc_message(shell.site(), message, "https://example.com/",
+                       [&](std::string script) { scripts.push_back(std::move(script)); });
+    ASSERT_EQ(scripts.size(), 3u);
+    EXPECT_EQ(scripts[0], R"(window.__LORVAN_INTERNALS__.settleCall("5", "Lorvan Dictionary");)");
+    EXPECT_EQ(scripts[1],
+              R"(window.__LORVAN_INTERNALS__.settleCall("8\");alert(1);(\"\u2028", )"
+              R"("Command plugin:window|close not allowed by ACL");)");
+    EXPECT_EQ(scripts[2],
+              R"(window.__LORVAN_INTERNALS__.settleCall("6", "Command plugin:window|title not allowed by ACL");)");
+}
+
+}  // namespace
+}  // namespace lorvan
