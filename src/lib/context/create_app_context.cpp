@@ -55,7 +55,7 @@ AppContext create_app_context(std::source_location where) {
     settings.service_settings.clear();
 
     // 7. The embedded asset table.
-    AssetTable assets{};
+    AssetTable assets = embedded_asset_table();
 
     // 8. What the product says about itself.
     ProductInfo product_info{

@@ -46,6 +46,7 @@ std::string debug_form(const VersionError& error) {
 
 std::expected<SemanticVersion, VersionError> parse_version(std::string_view text) {
     auto fail = [&](std::string reason) { return std::unexpected(VersionError{std::move(reason), std::string(text)}); };
+    if (text.empty()) return fail("empty version");
     std::string_view rest = text;
     SemanticVersion version;
     if (const auto plus = rest.find('+'); plus != std::string_view::npos) {

@@ -47,6 +47,8 @@ void on_segv(int signal, siginfo_t* info, void*) {
     action.sa_handler = SIG_DFL;
     ::sigemptyset(&action.sa_mask);
     ::sigaction(signal, &action, nullptr);
+    // A signal sent rather than caused by a fault would not come back by itself.
+    if (info->si_code <= 0) ::raise(signal);
 }
 
 // The guard area lies just below the lowest usable stack address; the main thread's grows
