@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "assets/asset_table.hpp"
-#include "assets/embedded_asset_table.hpp"
 #include "site_files.hpp"
 
 namespace lorvan {

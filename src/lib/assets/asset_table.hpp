@@ -65,4 +65,8 @@ private:
     AssetMap<PageHashRow> page_hashes_;
 };
 
+// The table generated at build time from the built static site (target lorvan_embedded_assets,
+// which lorvan_assets brings along). Any thread: it returns views of read-only data.
+AssetTable embedded_asset_table();
+
 }  // namespace lorvan
