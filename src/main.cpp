@@ -1,0 +1,3 @@
+#include "startup/entry.hpp"
+
+int main(int argc, char** argv) { return lorvan::c_entry(argc, argv); }
