@@ -71,6 +71,25 @@ test("a line feed inside a headword is matched only by a line feed", () => {
   assert.deepEqual(rank(index, "o b"), ["foo bar"]);
 });
 
+test("keys holding the joining characters rank as the plain scan does, and such a query matches only them", () => {
+  const nul = "a\u0000b";
+  const high = "a\uffffb";
+  const cases = [
+    { words: ["ab ", "b a ", "aab "], separators: undefined, joiner: "\u0000" },
+    { words: ["ab ", nul, "b a "], separators: undefined, joiner: "\uffff" },
+    { words: ["ab ", nul, high, "b a "], separators: undefined, joiner: null }, // plain scan
+    { words: ["ab ", "b a ", "ba"], separators: [], joiner: null }, // plain scan
+  ];
+  for (const { words, separators, joiner } of cases) {
+    const index = indexOf(...words);
+    const order = collateHeadwords(index, separators);
+    assert.equal(order.separator, joiner);
+    for (const query of ["", "a", "b", "ab", "a\u0000", "\u0000", "\uffffb", "zz"]) {
+      assert.deepEqual(rankHeadwords(order, query), rankLiterally(index, query), `${JSON.stringify(words)} ${JSON.stringify(query)}`);
+    }
+  }
+});
+
 const shippedFile = new URL("../public/cenglishtolorvan.json", import.meta.url);
 
 test("over the shipped file, collating once ranks every query exactly as sorting each time", { skip: !existsSync(shippedFile) && "the English dictionary is not in public/ yet" }, () => {
