@@ -92,6 +92,29 @@ TEST(StackOverflow, ReportsTheOverflowingThreadAndEndsWithTheSignal) {
     }
 }
 
+std::size_t signal_stack_now() {
+    stack_t current{};
+    ::sigaltstack(nullptr, &current);
+    return (current.ss_flags & SS_DISABLE) ? 0 : current.ss_size;
+}
+
+std::size_t main_signal_stack = 0;
+std::size_t thread_signal_stack = 0;
+
+TEST(StackOverflow, MainAndNamedThreadsRunWithASignalStackOfAtLeast20480Bytes) {
+    EXPECT_EQ(start_language_runtime(
+                  [] {
+                      main_signal_stack = signal_stack_now();
+                      auto thread = spawn_named_thread("worker", 64 * 1024,
+                                                       [] { thread_signal_stack = signal_stack_now(); });
+                      if (thread) join_thread(std::move(*thread));
+                  },
+                  0, nullptr),
+              0);
+    EXPECT_GE(main_signal_stack, 20480u);
+    EXPECT_GE(thread_signal_stack, 20480u);
+}
+
 TEST(StackOverflow, OtherFaultsAreNotCalledOverflows) {
     void (*faults[])() = {
         [] { ::raise(SIGSEGV); },
