@@ -44,9 +44,14 @@ CspPolicy parse_csp(std::string_view policy) {
         const std::size_t end = std::min(policy.find(';', start), policy.size());
         std::vector<std::string> words = split_blanks(policy.substr(start, end - start));
         if (!words.empty()) {
-            std::vector<std::string>& sources = directive_of(parsed, words.front());
-            sources.insert(sources.end(), std::make_move_iterator(words.begin() + 1),
-                           std::make_move_iterator(words.end()));
+            std::string name = std::move(words.front());
+            for (char& c : name)
+                if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+            // As browsers read a policy: a repeated directive is ignored, never merged.
+            if (find_directive(parsed, name) == nullptr)
+                parsed.emplace_back(std::move(name),
+                                    std::vector<std::string>(std::make_move_iterator(words.begin() + 1),
+                                                             std::make_move_iterator(words.end())));
         }
         start = end + 1;
     }

@@ -22,6 +22,7 @@ inline constexpr std::string_view style_nonce_placeholder = "__LORVAN_STYLE_NONC
 using CspPolicy = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 // "default-src 'self'; img-src data:" -> {{"default-src", {"'self'"}}, {"img-src", {"data:"}}}.
+// Names are lower-cased; a repeated directive is ignored, as a browser would.
 CspPolicy parse_csp(std::string_view policy);
 
 // Directives as "name src src", joined by "; ".
