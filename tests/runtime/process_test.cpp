@@ -75,6 +75,9 @@ TEST(WriteToStderr, MissingStreamCountsAsDoneFailingStreamIsAFatalStop) {
 }
 
 TEST(MemoryExhaustion, OneLineNamingTheSizeThenAbort) {
+#ifdef LORVAN_SANITIZED_ALLOCATOR
+    GTEST_SKIP() << "the sanitizer's allocator reports exhaustion itself";
+#endif
     const struct {
         std::size_t size;
         bool array;
@@ -96,6 +99,9 @@ TEST(MemoryExhaustion, OneLineNamingTheSizeThenAbort) {
 }
 
 TEST(MemoryExhaustion, NoThrowFormsStillAnswerNull) {
+#ifdef LORVAN_SANITIZED_ALLOCATOR
+    GTEST_SKIP() << "the sanitizer's allocator reports exhaustion itself";
+#endif
     volatile std::size_t size = std::size_t{1} << 60;
     void* p = ::operator new(size, std::nothrow);
     EXPECT_EQ(p, nullptr);
