@@ -1,0 +1,105 @@
+// The "event" service's answers: pages listen to and emit named events through the shell's
+// listener registry; an emitted event reaches each listener's page as a call of its handler.
+#include "shell/services/service_commands.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "shell/shell_manager.hpp"
+
+namespace lorvan {
+namespace {
+
+// Event names are plain words, so a name can never be confused with a page's script.
+bool valid_event_name(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '-' || c == '/' || c == ':' || c == '_';
+    });
+}
+
+std::expected<std::string, std::string> event_arg(const nlohmann::json& args) {
+    if (!args.is_object() || !args.contains("event") || !args["event"].is_string())
+        return std::unexpected(std::string("missing text argument \"event\""));
+    std::string name = args["event"].get<std::string>();
+    if (!valid_event_name(name))
+        return std::unexpected(std::string(
+            "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`."));
+    return name;
+}
+
+std::expected<std::uint32_t, std::string> number_arg(const nlohmann::json& args, const char* key) {
+    if (!args.is_object() || !args.contains(key) || !args[key].is_number_unsigned() ||
+        args[key].get<std::uint64_t>() > 0xffffffffu)
+        return std::unexpected("missing number argument \"" + std::string(key) + "\"");
+    return args[key].get<std::uint32_t>();
+}
+
+// The handler call, with every value written as ASCII-only JSON.
+std::string delivery_script(std::uint32_t handler, const std::string& event, std::uint32_t id,
+                            const nlohmann::json& payload) {
+    const nlohmann::json message = {{"event", event}, {"id", id}, {"payload", payload}};
+    return "window.__LORVAN_INTERNALS__.settleCall(" + std::to_string(handler) + ", " +
+           message.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) + ");";
+}
+
+// Delivers to the listeners whose web view (or that web view's window) is named `target`, or
+// to all listeners when there is no target.
+void deliver(const ShellHandle& shell, const std::string& event, const nlohmann::json& payload,
+             const std::optional<std::string>& target) {
+    const std::vector<EventListener> listeners = shell->listeners.listeners(event);
+    std::vector<std::pair<WindowId, std::string>> scripts;
+    {
+        std::lock_guard lock(shell->windows_mutex);
+        for (const EventListener& listener : listeners)
+            for (const WindowEntry& window : shell->windows)
+                for (const WebViewEntry& view : window.web_views) {
+                    if (view.label != listener.webview_label) continue;
+                    if (target && *target != view.label && *target != window.label) continue;
+                    scripts.emplace_back(window.id,
+                                         delivery_script(listener.handler, event, listener.id, payload));
+                }
+    }
+    for (const auto& [window, script] : scripts) shell->layer().evaluate_script(window, script);
+}
+
+}  // namespace
+
+void add_event_commands(CoreService& service) {
+    service.add_command("listen", [](const ShellHandle& shell, const nlohmann::json& args,
+                                     const CommandCaller& caller) -> CommandResult {
+        auto event = event_arg(args);
+        if (!event) return std::unexpected(event.error());
+        auto handler = number_arg(args, "handler");
+        if (!handler) return std::unexpected(handler.error());
+        // The listener lives in the calling web view; that is where its events are delivered.
+        return shell->listeners.listen(*event, caller.webview_label, *handler);
+    });
+    service.add_command("unlisten", [](const ShellHandle& shell, const nlohmann::json& args,
+                                       const CommandCaller&) -> CommandResult {
+        auto event = event_arg(args);
+        if (!event) return std::unexpected(event.error());
+        auto id = number_arg(args, "eventId");
+        if (!id) return std::unexpected(id.error());
+        shell->listeners.unlisten(*event, *id);
+        return nullptr;
+    });
+    service.add_command("emit", [](const ShellHandle& shell, const nlohmann::json& args,
+                                   const CommandCaller&) -> CommandResult {
+        auto event = event_arg(args);
+        if (!event) return std::unexpected(event.error());
+        deliver(shell, *event, args.value("payload", nlohmann::json()), std::nullopt);
+        return nullptr;
+    });
+    service.add_command("emit_to", [](const ShellHandle& shell, const nlohmann::json& args,
+                                      const CommandCaller&) -> CommandResult {
+        auto event = event_arg(args);
+        if (!event) return std::unexpected(event.error());
+        if (!args.contains("target") || !args["target"].is_string())
+            return std::unexpected(std::string("missing text argument \"target\""));
+        deliver(shell, *event, args.value("payload", nlohmann::json()),
+                args["target"].get<std::string>());
+        return nullptr;
+    });
+}
+
+}  // namespace lorvan

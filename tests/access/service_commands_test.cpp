@@ -1,0 +1,218 @@
+// The core services' answers, through the whole page-call road of a headless shell.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "headless_shell.hpp"
+#include "shell/event_loop.hpp"
+
+namespace lorvan {
+namespace {
+
+struct Answer {
+    std::uint16_t status = 0;
+    std::string body;
+};
+
+// A shell whose main window exists, and a way to call into it as its page would.
+class LiveShell {
+public:
+    explicit LiveShell(std::function<void(AppContext&)> adjust = {})
+        : made_(shell_test::build_headless(std::move(adjust))) {}
+
+    // Runs `steps` once the main window is up, then ends the loop.
+    void run(std::function<void(LiveShell&)> steps) {
+        made_.shell.setup_hook = [this, steps](const ShellHandle& shell) -> std::expected<void, std::string> {
+            manager_ = shell;
+            steps(*this);
+            made_.layer->quit(0);
+            return {};
+        };
+        ASSERT_EQ(drive_event_loop(made_.shell), 0);
+    }
+
+    WindowId main() const { return manager_->find_window("main")->id; }
+    HeadlessLayer& layer() { return *made_.layer; }
+    const ShellHandle& manager() const { return manager_; }
+
+    // The answer, or nothing when the request was never completed.
+    std::optional<Answer> call(const std::string& command, const nlohmann::json& args = nlohmann::json::object(),
+                               std::optional<std::string> token = std::nullopt) {
+        std::string path;
+        for (unsigned char c : command) {
+            static const char* hex = "0123456789ABCDEF";
+            if (std::isalnum(c) || c == '_') path += static_cast<char>(c);
+            else path += std::string("%") + hex[c >> 4] + hex[c & 15];
+        }
+        const std::string body = args.dump();
+        HttpFormRequest request{"POST", "http://ipc.localhost/" + path,
+                                {{"Origin", "http://app.localhost"},
+                                 {"Content-Type", "application/json"},
+                                 {"Lorvan-Invoke-Key", token.value_or(manager_->ipc_token)},
+                                 {"Lorvan-Callback", "1"},
+                                 {"Lorvan-Error", "2"}},
+                                [body, done = false](std::span<std::uint8_t> into) mutable
+                                -> std::expected<std::size_t, std::string> {
+                                    if (done) return 0;
+                                    done = true;
+                                    std::copy(body.begin(), body.end(), into.begin());
+                                    return body.size();
+                                }};
+        std::optional<Answer> answer;
+        EXPECT_TRUE(layer().send_request(main(), std::move(request), [&](HttpFormResponse response) {
+            answer = Answer{response.status,
+                            response.content ? std::string(response.content->begin(), response.content->end())
+                                             : std::string()};
+        }));
+        return answer;
+    }
+
+    // The scripts run in the main page since the last look.
+    std::vector<std::string> new_scripts() {
+        const auto& all = made_.layer->windows().at(main()).web_view->evaluated_scripts;
+        std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end());
+        seen_ = all.size();
+        return fresh;
+    }
+
+private:
+    shell_test::HeadlessShell made_;
+    ShellHandle manager_;
+    std::size_t seen_ = 0;
+};
+
+struct CommandCase {
+    const char* command;
+    nlohmann::json args;
+    std::uint16_t status;
+    nlohmann::json answer;  // the JSON value, or the error text for a refusal
+};
+
+TEST(CoreServiceCommands, AnswerTheirGrantedCommands) {
+    LiveShell shell;
+    shell.run([](LiveShell& live) {
+        const WindowState state = *live.layer().window_state(live.main());
+        const double scale = state.scale_factor;
+        const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+        const CommandCase cases[] = {
+            {"plugin:app|name", {}, 200, "Lorvan Dictionary"},
+            {"plugin:app|version", {}, 200, "1.0.0"},
+            {"plugin:window|title", {}, 200, state.title},
+            {"plugin:window|get_all_windows", {}, 200, {"main"}},
+            {"plugin:window|inner_size", {}, 200,
+             {{"width", std::lround(state.inner_width * scale)},
+              {"height", std::lround(state.inner_height * scale)}}},
+            {"plugin:window|is_resizable", {}, 200, state.resizable},
+            {"plugin:window|is_maximized", {}, 200, state.maximized},
+            {"plugin:window|is_visible", {}, 200, state.visible},
+            {"plugin:window|title", {{"label", "nowhere"}}, 400, "window not found"},
+            {"plugin:webview|get_all_webviews", {}, 200, {{{"windowLabel", "main"}, {"label", "main"}}}},
+            {"plugin:webview|webview_size", {}, 200,
+             {{"width", std::lround(state.inner_width * scale)},
+              {"height", std::lround(state.inner_height * scale)}}},
+            {"plugin:path|basename", {{"path", "/a/b/index.html"}, {"ext", ".html"}}, 200, "index"},
+            {"plugin:path|basename", {{"path", "/a/b/"}}, 200, "b"},
+            {"plugin:path|dirname", {{"path", "/a/b/c.txt"}}, 200, "/a/b"},
+            {"plugin:path|dirname", {{"path", "c.txt"}}, 200, "."},
+            {"plugin:path|extname", {{"path", "/a/b.tar.gz"}}, 200, "gz"},
+            {"plugin:path|extname", {{"path", "/a/b"}}, 400, "the path has no extension"},
+            {"plugin:path|is_absolute", {{"path", "/a"}}, 200, true},
+            {"plugin:path|is_absolute", {{"path", "a/b"}}, 200, false},
+            {"plugin:path|join", {{"paths", {"/a", "b/../c", "/d"}}}, 200, "/a/c/d"},
+            {"plugin:path|normalize", {{"path", "/a//b/./c/../d/"}}, 200, "/a/b/d"},
+            {"plugin:path|resolve", {{"paths", {"/x", "y", "../z"}}}, 200, "/x/z"},
+            {"plugin:path|resolve_directory", {{"directory", "nowhere"}}, 400,
+             "unknown base directory \"nowhere\""},
+            {"plugin:path|basename", {}, 400, "missing text argument \"path\""},
+            {"plugin:window|close", {}, 400, "Command plugin:window|close not allowed by ACL"},
+            {"plugin:tray|new", {}, 400, "Command new not found"},
+            {"plugin:image|new", {}, 400, "Command new not found"},
+            {"plugin:log|log", {}, 400, "Command plugin:log|log not allowed by ACL"},
+            {"greet", {}, 400, "Command greet not found"},
+        };
+        for (const CommandCase& c : cases) {
+            const auto answer = live.call(c.command, c.args.is_null() ? nlohmann::json::object() : c.args);
+            ASSERT_TRUE(answer) << c.command;
+            EXPECT_EQ(answer->status, c.status) << c.command << " " << answer->body;
+            if (c.status == 200) EXPECT_EQ(nlohmann::json::parse(answer->body), c.answer) << c.command;
+            else EXPECT_EQ(answer->body, c.answer.get<std::string>()) << c.command;
+        }
+        if (!home.empty()) {
+            const auto config = live.call("plugin:path|resolve_directory",
+                                          {{"directory", "app_config"}, {"path", "settings.json"}});
+            ASSERT_TRUE(config);
+            const std::string xdg = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME")
+                                                                   : home + "/.config";
+            EXPECT_EQ(nlohmann::json::parse(config->body),
+                      xdg + "/com.lorvan.dictionary/settings.json");
+        }
+    });
+}
+
+TEST(CoreServiceCommands, AForgedTokenIsNeverAnswered) {
+    LiveShell shell;
+    shell.run([](LiveShell& live) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(live.call("plugin:window|title", {}, std::string("forged-token-00000000")));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("forged-token-00000000"), std::string::npos);
+    });
+}
+
+TEST(CoreServiceCommands, EventsReachTheListenersOfTheirWebView) {
+    LiveShell shell;
+    shell.run([](LiveShell& live) {
+        const auto first = live.call("plugin:event|listen", {{"event", "word-chosen"}, {"handler", 41}});
+        const auto second = live.call("plugin:event|listen", {{"event", "word-chosen"}, {"handler", 42}});
+        ASSERT_TRUE(first && second);
+        const auto first_id = nlohmann::json::parse(first->body).get<std::uint32_t>();
+        const auto second_id = nlohmann::json::parse(second->body).get<std::uint32_t>();
+        EXPECT_NE(first_id, second_id);
+
+        live.new_scripts();
+        ASSERT_EQ(live.call("plugin:event|emit", {{"event", "word-chosen"}, {"payload", {{"word", "a\"b"}}}})->status, 200);
+        EXPECT_EQ(live.new_scripts(),
+                  (std::vector<std::string>{
+                      "window.__LORVAN_INTERNALS__.settleCall(41, {\"event\":\"word-chosen\",\"id\":" +
+                          std::to_string(first_id) + ",\"payload\":{\"word\":\"a\\\"b\"}});",
+                      "window.__LORVAN_INTERNALS__.settleCall(42, {\"event\":\"word-chosen\",\"id\":" +
+                          std::to_string(second_id) + ",\"payload\":{\"word\":\"a\\\"b\"}});"}));
+
+        ASSERT_EQ(live.call("plugin:event|unlisten", {{"event", "word-chosen"}, {"eventId", first_id}})->status, 200);
+        ASSERT_EQ(live.call("plugin:event|emit_to", {{"target", "main"}, {"event", "word-chosen"}})->status, 200);
+        const auto delivered = live.new_scripts();
+        ASSERT_EQ(delivered.size(), 1u);
+        EXPECT_TRUE(delivered[0].starts_with("window.__LORVAN_INTERNALS__.settleCall(42, "));
+        ASSERT_EQ(live.call("plugin:event|emit_to", {{"target", "elsewhere"}, {"event", "word-chosen"}})->status, 200);
+        ASSERT_EQ(live.call("plugin:event|emit", {{"event", "nobody-listens"}})->status, 200);
+        EXPECT_TRUE(live.new_scripts().empty());
+
+        const auto bad = live.call("plugin:event|emit", {{"event", "a\");alert(1);//"}});
+        ASSERT_TRUE(bad);
+        EXPECT_EQ(bad->status, 400);
+    });
+}
+
+TEST(CoreServiceCommands, TheMessageRoadAnswersThroughAScriptInThePage) {
+    LiveShell shell;
+    shell.run([](LiveShell& live) {
+        live.new_scripts();
+        const std::string token = live.manager()->ipc_token;
+        live.layer().post_script_message(live.main(),
+                                         nlohmann::json{{"cmd", "plugin:window|title"},
+                                                        {"callback", "7"},
+                                                        {"error", "8"},
+                                                        {"invokeKey", token}}
+                                             .dump());
+        live.layer().post_script_message(live.main(),
+                                         nlohmann::json{{"cmd", "plugin:window|title"},
+                                                        {"callback", "9"},
+                                                        {"error", "10"},
+                                                        {"invokeKey", "forged"}}
+                                             .dump());
+        EXPECT_EQ(live.new_scripts(), (std::vector<std::string>{
+                                      "window.__LORVAN_INTERNALS__.settleCall(\"7\", \"Lorvan Dictionary\");"}));
+    });
+}
+
+}  // namespace
+}  // namespace lorvan
