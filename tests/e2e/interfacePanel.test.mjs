@@ -1,0 +1,393 @@
+// The start page in the real window: first paint, takeover, the direction switch, the look and
+// the further pages.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import os from "node:os";
+import path from "node:path";
+import { Key } from "selenium-webdriver";
+import { startApp } from "./harness.mjs";
+
+let app;
+let driver;
+let origin;
+
+const js = (script, ...args) => driver.executeScript(script, ...args);
+// Runs an async function body in the page and gives back what it returns.
+const jsAsync = (body, ...args) =>
+  driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     (async (...args) => { ${body} })(...[...arguments].slice(0, -1)).then(done, (e) => done({ error: String(e) }));`,
+    ...args,
+  );
+const waitFor = (what, probe, ms = 20000) => driver.wait(probe, ms, `timed out waiting for ${what}`);
+const frames = (count) => `for (let i = 0; i < ${count}; i++) await new Promise(requestAnimationFrame);`;
+
+async function open(pathname) {
+  await driver.get(origin + pathname);
+  await waitFor(`${pathname} to be taken over`, () => js("return !!self.__lorvan?.loader?.modules.has('takeover')"));
+}
+
+// The switch and what follows it, as the panel shows them.
+const panelState = () =>
+  js(`const button = document.querySelector('[role=switch]');
+      const container = button.closest('.container');
+      return {
+        checked: button.getAttribute('aria-checked'),
+        state: button.getAttribute('data-lorvan-switch-state'),
+        track: button.className.split(' ').filter((c) => c === 'bg-gray-200' || c === 'bg-indigo-600'),
+        knob: button.firstElementChild.className.split(' ').filter((c) => c.startsWith('translate-x-')),
+        label: container.querySelector('.font-bokor').textContent,
+        view: container.children[2]?.querySelector('input')?.placeholder ?? container.children[2]?.textContent ?? null,
+      };`);
+
+const OFF = { checked: "false", track: ["bg-gray-200"], knob: ["translate-x-0"], label: "English To Lorvan" };
+const ON = { checked: "true", track: ["bg-indigo-600"], knob: ["translate-x-5"], label: "Lorvan To English" };
+const LORVAN_PLACEHOLDER = "\u1000\u103D\u1062\u103A\u1001\u103B\u102F...";
+
+async function expectDirection(expected) {
+  const state = await panelState();
+  assert.deepEqual(
+    { checked: state.checked, track: state.track, knob: state.knob, label: state.label },
+    expected,
+  );
+  return state;
+}
+
+// How often the page has asked for a file so far.
+const requests = (name) => js("return performance.getEntriesByType('resource').filter((e) => e.name.endsWith(arguments[0])).length", name);
+
+async function settleSwitch() {
+  await waitFor("the switch to settle", async () => !(await panelState()).state.includes("changing"));
+}
+
+// Every test starts from the switch off, settled, with the pointer away from it.
+async function reset() {
+  // Two moves, so that the pointer really travels even if it was already at one of the points.
+  await driver.actions({ async: true }).move({ origin: await driver.findElement({ css: "body" }), x: 0, y: -300 }).move({ x: 2, y: 2 }).perform();
+  if ((await panelState()).checked === "true") await js("document.querySelector('[role=switch]').click()");
+  await settleSwitch();
+  await js("document.activeElement?.blur()");
+  await expectDirection(OFF);
+}
+
+const moreRequests = (name, count) => waitFor(`${count} requests of ${name}`, async () => (await requests(name)) === count);
+
+before(async () => {
+  app = await startApp();
+  driver = app.driver;
+  await waitFor("the start page", async () => (await driver.getTitle()) === "eLorvanDictionary");
+  origin = new URL(await driver.getCurrentUrl()).origin;
+  await waitFor("the takeover", () => js("return !!self.__lorvan?.loader?.modules.has('takeover')"));
+});
+
+after(async () => {
+  await app?.stop();
+});
+
+test("loading the start page requests only the files that it uses", async () => {
+  const head = await js(`return [...document.querySelectorAll('head link[rel=stylesheet], head script[src], body script[src]')]
+    .map((e) => new URL(e.href ?? e.src).pathname)`);
+  const allowed = new Set([...head, "/fonts/Bokor-Regular.ttf", "/favicon.ico", "/cenglishtolorvan.json", "/lorvantoenglish.json"]);
+  await js("return new Promise((resolve) => setTimeout(resolve, 500))");
+  const requested = await js("return performance.getEntriesByType('resource').map((e) => e.name)");
+  assert.ok(requested.length >= head.length, `the page's own scripts and sheet appear: ${requested}`);
+  for (const url of requested) {
+    assert.equal(new URL(url).origin, origin, `${url} stays on the app's own origin`);
+    assert.ok(allowed.has(new URL(url).pathname), `${url} is used by the page`);
+    assert.doesNotMatch(url, /\.txt(\?|$)|polyfill|manifest|\.svg|\.woff2?$/, url);
+  }
+  for (const pathname of head) assert.ok(requested.some((url) => new URL(url).pathname === pathname), `${pathname} loaded`);
+});
+
+test("the first paint, without scripts, is the switch off and 'Loading...', and the takeover changes none of it", async () => {
+  // A same-origin frame that may not run scripts shows exactly the pre-rendered first paint.
+  const result = await jsAsync(
+    `const snapshot = (doc) => {
+       const view = doc.querySelector('main .container > :nth-child(3)');
+       return [...doc.body.querySelectorAll('*')].filter((el) => el.tagName !== 'SCRIPT').map((el) => {
+         const r = el.getBoundingClientRect();
+         const style = doc.defaultView.getComputedStyle(el);
+         const zone = el.contains(view) ? 'around' : view.contains(el) ? 'view' : view.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING ? 'after' : 'before';
+         return {
+           zone,
+           tag: el.tagName,
+           attributes: [...el.attributes].map((a) => a.name + '=' + a.value).sort().join(' '),
+           text: [...el.childNodes].filter((n) => n.nodeType === 3).map((n) => JSON.stringify(n.data)).join('|'),
+           look: [style.color, style.backgroundColor, style.fontFamily, style.fontSize].join(' '),
+           box: [r.x, r.y, r.width, r.height].map(Math.round).join(','),
+         };
+       });
+     };
+     const frame = document.createElement('iframe');
+     frame.setAttribute('sandbox', 'allow-same-origin');
+     frame.style.cssText = 'position:fixed;left:0;top:0;border:0;width:' + innerWidth + 'px;height:' + innerHeight + 'px;visibility:hidden';
+     const loaded = new Promise((resolve) => (frame.onload = resolve));
+     frame.src = '/';
+     document.documentElement.appendChild(frame);
+     await loaded;
+     const doc = frame.contentDocument;
+     await doc.fonts.ready;
+     const button = doc.querySelector('[role=switch]');
+     const before = { checked: button.getAttribute('aria-checked'), view: button.closest('.container').children[2].textContent };
+     button.click();
+     await new Promise((resolve) => setTimeout(resolve, 100));
+     const afterClick = button.getAttribute('aria-checked');
+     const firstPaint = snapshot(doc);
+     const live = snapshot(document);
+     frame.remove();
+     return { before, afterClick, firstPaint, live };`,
+  );
+  assert.equal(result.error, undefined, result.error);
+  assert.deepEqual(result.before, { checked: "false", view: "Loading..." });
+  assert.equal(result.afterClick, "false", "before the scripts the switch is a plain button");
+  const zone = (rows, name) => rows.filter((row) => row.zone === name);
+  assert.ok(zone(result.live, "before").length > 5, "the frame's header and the switch band are compared");
+  assert.deepEqual(zone(result.live, "before"), zone(result.firstPaint, "before"));
+  const liveView = zone(result.live, "view");
+  if (liveView.length === 1 && liveView[0].text === '"Loading..."') {
+    assert.deepEqual(result.live, result.firstPaint);
+  } else {
+    // The English view has already loaded: from there on the layout is the view's own doing.
+    const unboxed = (rows) => [...zone(rows, "around"), ...zone(rows, "after")].map(({ box, ...row }) => row);
+    assert.deepEqual(unboxed(result.live), unboxed(result.firstPaint));
+  }
+});
+
+test("a click toggles the switch, and each change shows a fresh view of the other direction", async () => {
+  await reset();
+  const lorvanBefore = await requests("/lorvantoenglish.json");
+  await js("document.querySelector('[role=switch]').__marked = true; document.querySelector('main .container').children[2].__marked = true");
+  await driver.findElement({ css: "[role=switch]" }).click();
+  const on = await expectDirection(ON);
+  await waitFor("the Lorvan view", async () => (await panelState()).view === LORVAN_PLACEHOLDER);
+  await moreRequests("/lorvantoenglish.json", lorvanBefore + 1);
+  assert.ok(on.state.split(" ").includes("checked"));
+  assert.equal(await js("return document.querySelector('[role=switch]').__marked"), true, "the switch itself stays");
+
+  // Type into the Lorvan view, then go back and forth: every view comes up empty and loads anew.
+  await driver.findElement({ css: "main input" }).sendKeys("abc");
+  const englishBefore = await requests("/cenglishtolorvan.json");
+  await driver.findElement({ css: "[role=switch]" }).click();
+  await expectDirection(OFF);
+  assert.notEqual(await js("return document.querySelector('main .container').children[2].__marked"), true, "a new English view");
+  await driver.findElement({ css: "[role=switch]" }).click();
+  await expectDirection(ON);
+  await waitFor("the Lorvan view again", async () => (await panelState()).view === LORVAN_PLACEHOLDER);
+  assert.equal(await js("return document.querySelector('main input').value"), "", "nothing typed survives");
+  await moreRequests("/cenglishtolorvan.json", englishBefore + 1);
+  await moreRequests("/lorvantoenglish.json", lorvanBefore + 2);
+  await driver.findElement({ css: "[role=switch]" }).click();
+  await expectDirection(OFF);
+  await settleSwitch();
+});
+
+test("the changing flag rises at a toggle and falls two frames later", async () => {
+  await reset();
+  const seen = await jsAsync(`
+    const button = document.querySelector('[role=switch]');
+    const state = () => button.getAttribute('data-lorvan-switch-state');
+    button.click();
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    const raised = state();
+    ${frames(4)}
+    const lowered = state();
+    button.click();
+    ${frames(4)}
+    return [raised, lowered, state(), button.hasAttribute('data-changing')];`);
+  assert.deepEqual(seen, ["checked changing", "checked", "", false]);
+  await expectDirection(OFF);
+});
+
+test("Space toggles once, on release; Enter and a click on the label change nothing", async () => {
+  await reset();
+  const button = await driver.findElement({ css: "[role=switch]" });
+  await js("arguments[0].focus()", button);
+  const actions = () => driver.actions({ async: true });
+  await actions().keyDown(Key.SPACE).perform();
+  await js(`return new Promise((resolve) => setTimeout(resolve, 100))`);
+  await expectDirection(OFF);
+  // Held down: the key repeats, and still one toggle follows on release.
+  await actions().keyDown(Key.SPACE).keyDown(Key.SPACE).keyUp(Key.SPACE).perform();
+  await expectDirection(ON);
+  await settleSwitch();
+  await actions().keyDown(Key.SPACE).keyUp(Key.SPACE).perform();
+  await expectDirection(OFF);
+  await settleSwitch();
+
+  await button.sendKeys(Key.ENTER);
+  await actions().keyDown(Key.ENTER).keyUp(Key.ENTER).perform();
+  await js(`return new Promise((resolve) => setTimeout(resolve, 100))`);
+  await expectDirection(OFF);
+  await driver.findElement({ css: "main .font-bokor" }).click();
+  await js(`return new Promise((resolve) => setTimeout(resolve, 100))`);
+  await expectDirection(OFF);
+});
+
+test("the focus ring shows on every focus; the focus flag only for keyboard focus", async () => {
+  await reset();
+  const ring = () =>
+    js(`const b = document.querySelector('[role=switch]');
+        return { focused: document.activeElement === b, shadow: getComputedStyle(b).boxShadow,
+                 flags: b.getAttribute('data-lorvan-switch-state').split(' ').filter((f) => f !== 'hover' && f !== '') };`);
+  // Keyboard: from the Lorvan view's query box, one step back in the tab order is the switch.
+  await driver.findElement({ css: "[role=switch]" }).click();
+  await waitFor("the Lorvan view", async () => (await panelState()).view === LORVAN_PLACEHOLDER);
+  await js("document.querySelector('main input').focus()");
+  await driver.actions({ async: true }).keyDown(Key.SHIFT).sendKeys(Key.TAB).keyUp(Key.SHIFT).perform();
+  const keyboard = await ring();
+  assert.equal(keyboard.focused, true);
+  assert.match(keyboard.shadow, /^rgb\(255, 255, 255\) 0px 0px 0px 2px, rgb\(79, 70, 229\) 0px 0px 0px 4px/);
+  assert.deepEqual(keyboard.flags, ["checked", "focus"]);
+  await js("document.querySelector('[role=switch]').blur()");
+  const blurred = await ring();
+  assert.deepEqual(blurred.flags, ["checked"]);
+  assert.doesNotMatch(blurred.shadow, /rgb\(79, 70, 229\)/);
+
+  // Mouse: the ring shows too, and the flag stays down.
+  await driver.findElement({ css: "[role=switch]" }).click();
+  await settleSwitch();
+  const mouse = await ring();
+  assert.equal(mouse.focused, true);
+  assert.match(mouse.shadow, /rgb\(79, 70, 229\) 0px 0px 0px 4px/);
+  assert.deepEqual(mouse.flags, []);
+});
+
+test("the hover and active flags follow the pointer", async () => {
+  await reset();
+  const flags = () => js("return document.querySelector('[role=switch]').getAttribute('data-lorvan-switch-state')");
+  const button = await driver.findElement({ css: "[role=switch]" });
+  const seen = [];
+  await driver.actions({ async: true }).move({ origin: button }).perform();
+  seen.push(await flags());
+  await driver.actions({ async: true }).press().perform();
+  seen.push(await flags());
+  await driver.actions({ async: true }).move({ x: 300, y: 600 }).perform();
+  seen.push(await flags());
+  await driver.actions({ async: true }).move({ origin: button }).perform();
+  seen.push(await flags());
+  await driver.actions({ async: true }).move({ x: 300, y: 600 }).release().perform();
+  seen.push(await flags());
+  assert.deepEqual(seen, ["hover", "hover active", "", "hover active", ""]);
+  await expectDirection(OFF);
+});
+
+test("the look: band colours, fonts, panel container and view box widths in the 1000 px window", async () => {
+  await reset();
+  // The Lorvan view draws its box at once, so the box is measured there.
+  await driver.findElement({ css: "[role=switch]" }).click();
+  await waitFor("the Lorvan view", async () => (await panelState()).view === LORVAN_PLACEHOLDER);
+  await settleSwitch();
+  await driver.sleep(400); // the 200 ms colour and slide transitions
+  const look = await js(`
+    const style = (selector) => getComputedStyle(document.querySelector(selector));
+    const width = (selector) => document.querySelector(selector).getBoundingClientRect().width;
+    const knob = document.querySelector('[role=switch] > span');
+    const track = document.querySelector('[role=switch]');
+    return {
+      window: innerWidth,
+      header: style('body > div > div:first-child').backgroundColor,
+      title: [style('h2').fontFamily, style('h2').fontSize, style('h2').lineHeight, style('h2').color, style('h2').fontWeight, style('h2').textAlign],
+      creditBand: style('main + div').backgroundColor,
+      versionBand: style('main + div + div').backgroundColor,
+      emptyBand: style('main .container > div:first-child').backgroundColor,
+      switchBand: style('main .container > div:nth-child(2)').backgroundColor,
+      label: [style('main .font-bokor').fontFamily, style('main .font-bokor').fontSize, style('main .font-bokor').color],
+      body: [style('body').fontFamily, style('body').color, style('body').backgroundColor, style('body').webkitFontSmoothing],
+      track: [style('[role=switch]').backgroundColor, width('[role=switch]'), track.getBoundingClientRect().height, style('[role=switch]').transitionDuration],
+      knob: [knob.getBoundingClientRect().left - track.getBoundingClientRect().left, track.getBoundingClientRect().right - knob.getBoundingClientRect().right, getComputedStyle(knob).boxShadow],
+      panel: width('main .container'),
+      viewBox: width('main .container .container.shadow-2xl'),
+      viewShadow: style('main .container .container.shadow-2xl').boxShadow,
+      bokorLoaded: document.fonts.check('16px Bokor'),
+    };`);
+  assert.equal(look.window, 1000);
+  assert.equal(look.header, "rgb(23, 37, 84)");
+  assert.equal(look.versionBand, "rgb(23, 37, 84)");
+  assert.equal(look.emptyBand, "rgb(23, 37, 84)");
+  assert.equal(look.creditBand, "rgb(69, 10, 10)");
+  assert.equal(look.switchBand, "rgb(69, 10, 10)");
+  assert.deepEqual(look.title, ["Bokor, sans-serif", "36px", "40px", "rgb(255, 255, 255)", "700", "center"]);
+  assert.deepEqual(look.label, ["Bokor, sans-serif", "14px", "rgb(255, 255, 255)"]);
+  assert.deepEqual(look.body, ["Arial, Helvetica, sans-serif", "rgb(23, 23, 23)", "rgb(255, 255, 255)", "antialiased"]);
+  assert.deepEqual(look.track, ["rgb(79, 70, 229)", 44, 24, "0.2s"]);
+  assert.deepEqual(look.knob.slice(0, 2), [22, 2], "the knob sits 2 px from the right edge when on");
+  assert.match(look.knob[2], /rgba\(0, 0, 0, 0\.1\) 0px 1px 3px 0px/);
+  assert.equal(look.panel, 768);
+  assert.equal(look.viewBox, 752);
+  assert.match(look.viewShadow, /rgb\(191, 219, 254\) 0px 25px 50px -12px/);
+  assert.equal(look.bokorLoaded, true);
+  await driver.findElement({ css: "[role=switch]" }).click();
+  await expectDirection(OFF);
+  await settleSwitch();
+});
+
+test("screenshot of the start page, light scheme", async () => {
+  await js("return document.fonts.ready.then(() => true)");
+  const file = await app.screenshot(path.join(process.env.LORVAN_E2E_SHOTS ?? os.tmpdir(), "start-page-light.png"));
+  console.log(`# start page (light): ${file}`);
+});
+
+test("/dictionary shows the panel alone and behaves as on the start page", async () => {
+  await open("/dictionary");
+  const page = await js(`return { title: document.title, first: document.body.firstElementChild.className,
+    bands: document.querySelectorAll('h2, main').length, text: document.body.innerText.trim() }`);
+  assert.deepEqual(page.title, "eLorvanDictionary");
+  assert.equal(page.first, "container mx-auto p-2");
+  assert.equal(page.bands, 0, "no header, no main, no footers");
+  assert.match(page.text, /^English To Lorvan/);
+  const before = await requests("/lorvantoenglish.json");
+  await driver.findElement({ css: "[role=switch]" }).click();
+  await expectDirection(ON);
+  await waitFor("the Lorvan view", async () => (await panelState()).view === LORVAN_PLACEHOLDER);
+  await moreRequests("/lorvantoenglish.json", before + 1);
+  await open("/dictionary/");
+  await expectDirection(OFF);
+});
+
+test("/coffee shows the one credit line in the body's face and small text", async () => {
+  await open("/coffee");
+  const page = await js(`const p = document.body.firstElementChild; const s = getComputedStyle(p);
+    return { title: document.title, count: document.body.querySelectorAll(':not(script)').length, text: p.textContent,
+             face: s.fontFamily, size: s.fontSize, fonts: performance.getEntriesByType('resource').filter((e) => /\\.(ttf|json)$/.test(e.name)).length }`);
+  assert.deepEqual(page, {
+    title: "eLorvanDictionary",
+    count: 1,
+    text: "Made With \u2764\uFE0F in Velthorn.",
+    face: "Arial, Helvetica, sans-serif",
+    size: "14px",
+    fonts: 0,
+  });
+});
+
+test("/404 is the not-found page with its two headings side by side in the middle", async () => {
+  for (const pathname of ["/404", "/404.html"]) {
+    await driver.get(origin + pathname);
+    const page = await js(`const h1 = document.querySelector('h1').getBoundingClientRect(); const h2 = document.querySelector('h2').getBoundingClientRect();
+      const s = getComputedStyle(document.querySelector('h1'));
+      return { title: document.title, h1: document.querySelector('h1').textContent, h2: document.querySelector('h2').textContent,
+               sideBySide: h1.right <= h2.left && Math.abs(h1.top - h2.top) < 1,
+               middle: Math.round((h1.left + h2.right) / 2 - innerWidth / 2), height: Math.round(h1.top + h1.height / 2 - innerHeight / 2),
+               border: s.borderRightWidth + ' ' + s.borderRightColor, size: s.fontSize, body: getComputedStyle(document.body).color + ' ' + getComputedStyle(document.body).backgroundColor,
+               icon: document.querySelectorAll('link[rel=icon]').length }`);
+    assert.deepEqual(page, {
+      title: "404: This page could not be found.",
+      h1: "404",
+      h2: "This page could not be found.",
+      sideBySide: true,
+      middle: page.middle,
+      height: page.height,
+      border: "1px rgba(0, 0, 0, 0.3)",
+      size: "24px",
+      body: "rgb(0, 0, 0) rgb(255, 255, 255)",
+      icon: 0,
+    }, pathname);
+    assert.ok(Math.abs(page.middle) <= 2 && Math.abs(page.height) <= 2, `centred: ${page.middle}, ${page.height}`);
+  }
+});
+
+test("a path that names no file answers with the start page", async () => {
+  await open("/no/such/page");
+  const page = await js("return { title: document.title, header: document.querySelector('h2')?.textContent }");
+  assert.deepEqual(page, { title: "eLorvanDictionary", header: "The Lorvan Dictionary" });
+  await expectDirection(OFF);
+});
