@@ -10,6 +10,7 @@
 //     await app.readClipboard();                   // the X clipboard's text
 //     await app.driver.close();                    // closes the window
 //     await app.exitCode();                        // the binary's exit status (0 when closed)
+//     await app.stderr();                          // what the binary wrote to standard error
 //   } finally {
 //     await app.stop();                            // always: driver, binary, Xvfb
 //   }
@@ -159,7 +160,9 @@ export async function startApp({ env = {}, binary = binaryPath() } = {}) {
   };
   try {
     await waitFor('WebKitWebDriver', () => portOpen(port));
+    // The driver matches browserName against the name the app gives its automation session.
     const capabilities = new Capabilities();
+    capabilities.setBrowserName('lorvan-dictionary');
     capabilities.set('webkitgtk:browserOptions', {
       binary: path.join(here, 'launch-recorded.sh'),
       args: [],
@@ -184,6 +187,8 @@ export async function startApp({ env = {}, binary = binaryPath() } = {}) {
         return { code: Number(text) };
       } catch { return null; }
     }, timeoutMs).then(({ code }) => code),
+    // What the binary wrote to standard error so far.
+    stderr: () => readFile(path.join(statusDir, 'stderr'), 'utf8').catch(() => ''),
     screenshot: (file) => screenshot(screen.display, file),
     readClipboard: () => readClipboard(screen.display),
     listWindows: () => listWindows(screen.display),

@@ -1,7 +1,7 @@
 #!/bin/sh
 # WebKitWebDriver starts this in place of the binary: it runs $LORVAN_E2E_BINARY and records
-# its pid and exit status in $LORVAN_E2E_STATUS_DIR for the harness.
-"$LORVAN_E2E_BINARY" "$@" &
+# its pid, standard error and exit status in $LORVAN_E2E_STATUS_DIR for the harness.
+"$LORVAN_E2E_BINARY" "$@" 2> "$LORVAN_E2E_STATUS_DIR/stderr" &
 pid=$!
 echo "$pid" > "$LORVAN_E2E_STATUS_DIR/pid.tmp" && mv "$LORVAN_E2E_STATUS_DIR/pid.tmp" "$LORVAN_E2E_STATUS_DIR/pid"
 trap 'kill -TERM "$pid" 2>/dev/null' TERM INT HUP

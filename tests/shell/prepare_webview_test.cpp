@@ -4,6 +4,7 @@
 #include "headless_shell.hpp"
 #include "shell/event_loop.hpp"
 #include "shell/page_init_scripts.hpp"
+#include "shell/page_scripts.hpp"
 #include "shell/prepare_webview.hpp"
 #include "shell/shell_states.hpp"
 
@@ -85,7 +86,7 @@ TEST(PrepareWebview, RegistersAppThenIpcAndListsThePageScriptsInOrder) {
         EXPECT_NE(scripts[2].find("label: \"main\""), std::string::npos);
         EXPECT_EQ(scripts[3], render_core_script(shell.context.settings.security, shell.ipc_script));
         EXPECT_NE(scripts[3].find("{\"pattern\":\"brownfield\"}"), std::string::npos);
-        EXPECT_EQ(scripts[3].find("Object.freeze(Object.prototype)"), std::string::npos);
+        EXPECT_EQ(scripts[3].find(page_script_freeze_prototype()), std::string::npos);
         EXPECT_EQ(scripts[4], "(function () { window.greeted = true; })();");
         EXPECT_EQ(scripts[5], ready.made.layer->ipc_object_script());
     });
@@ -103,7 +104,7 @@ TEST(PrepareWebview, TheFreezeComesFirstInTheCoreScriptWhenAsked) {
     SecuritySettings security;
     security.freeze_object_prototype = true;
     const std::string core = render_core_script(security, "IPC();");
-    EXPECT_EQ(core.find("Object.freeze(Object.prototype)"), 0u);
+    EXPECT_TRUE(core.starts_with(page_script_freeze_prototype()));
     EXPECT_LT(core.find("ipcPattern"), core.find("IPC();"));
 }
 

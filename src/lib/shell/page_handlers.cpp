@@ -3,6 +3,7 @@
 #include "access/caller_origin.hpp"
 #include "access/ipc_road.hpp"
 #include "access/page_message.hpp"
+#include "asset_road/answer_asset_request.hpp"
 #include "shell/core_services.hpp"
 
 namespace lorvan {
@@ -65,12 +66,9 @@ SchemeHandler make_app_scheme_handler(const ShellHandle& shell, std::string wind
     std::weak_ptr<ShellManager> weak = shell;
     return [weak, window_origin](const SchemeRequest& request, SchemeResponder respond) {
         auto shell = weak.lock();
-        SchemeResponse answer;
-        answer.status = 404;
-        answer.headers.push_back({"Access-Control-Allow-Origin", window_origin});
-        (void)request;
-        (void)shell;
-        respond(std::move(answer));
+        if (!shell) return;
+        answer_asset_request(window_origin, shell->context.assets, shell->context.settings.security,
+                             request, respond);
     };
 }
 
