@@ -48,7 +48,9 @@ function generallyUsable(key) {
 }
 
 // ------------------------------------------------------------ English pools
-const singles = singleWordPool(wn, generallyUsable);
+// Words the database spells only with a capital (names) are left to the few
+// capitalised headwords.
+const singles = singleWordPool(wn, (w) => generallyUsable(w) && labelsOf(wn, w).some((g) => g.surface === w));
 const usedKeys = new Set();
 const take = (list, n, accept = () => true) => {
   const out = [];
@@ -61,7 +63,7 @@ const take = (list, n, accept = () => true) => {
   if (out.length < n) throw new Error(`pool ran dry: wanted ${n}, got ${out.length}`);
   return out;
 };
-const labelCount = (w) => new Set(labelsOf(wn, w).map((g) => g.kind)).size;
+const labelCount = (w) => new Set(labelsOf(wn, w).filter((g) => g.surface === w).map((g) => g.kind)).size;
 
 // ----------------------------------------------------------------- glossary
 // Natural parts of speech that the glossary's first tags need (members).
@@ -140,12 +142,12 @@ for (const w of take(capitals, 53)) addMember({ key: w[0].toUpperCase() + w.slic
 
 // Multi-word and hyphenated members: glossary only.
 const multi = phrasePool(wn, (l) => generallyUsable(l) && l.split(' ').every((t) => generallyUsable(t)));
-const glossaryPhrases = take(multi, 214, (l) => l.length <= 30 && wn.lemmas.get(l).n.length > 0);
+const glossaryPhrases = take(multi, 211, (l) => l.length <= 30 && wn.lemmas.get(l).n.length > 0);
 for (const l of glossaryPhrases) addMember({ key: l, pos: 'n', role: 'bonly', lemma: l });
 const hyphenated = [...wn.lemmas.keys()]
   .filter((l) => /^[a-z]{2,}-[a-z]{2,}$/.test(l) && generallyUsable(l))
   .sort((x, y) => (wn.tagCounts.get(y) ?? 0) - (wn.tagCounts.get(x) ?? 0) || (x < y ? -1 : 1));
-for (const l of take(hyphenated, 54)) addMember({ key: l, pos: primaryPos(wn, l) === 'a' ? 'a' : 'n', role: 'bonly', lemma: l });
+for (const l of take(hyphenated, 46)) addMember({ key: l, pos: primaryPos(wn, l) === 'a' ? 'a' : 'n', role: 'bonly', lemma: l });
 
 // Open-class single words to fill the tags; the most used share a key with
 // part A, the rest are glossary only.
@@ -203,11 +205,20 @@ const COMBINED_FIRST = { n: 'n.', a: 'a.', vt: 'v.t.', vi: 'v.i.', r: 'adv.' };
 const CLOSED_LABEL = { pron: 'pron. ', prep: 'prep. ', conj: 'conj. ', det: 'a. ', int: 'int. ' };
 
 function alternativesWanted() {
-  return rng.weighted([[1, 41], [2, 20], [3, 13], [4, 7], [5, 4], [6, 3], [7, 3], [8, 2], [10, 2], [12, 2], [15, 1.5], [20, 1], [31, 0.5]]);
+  return rng.weighted([[1, 16], [2, 24], [3, 19], [4, 11], [5, 7], [6, 4], [7, 3], [8, 3], [10, 2], [12, 2], [15, 1.5], [20, 1], [31, 0.5]]);
 }
 
+let capitalBudget = 44;
 function headwordRecords(lemma, count, { surfaceOverride, capitalFirst } = {}) {
-  const groups = labelsOf(wn, lemma);
+  let groups = labelsOf(wn, lemma);
+  // Capitalised senses (names) only for a few dozen headwords, as in print.
+  if (!capitalFirst && groups.some((g) => g.surface !== lemma)) {
+    const lower = groups.filter((g) => g.surface === lemma);
+    if (capitalBudget > 0 && !FIXED.has(lemma) && !surfaceOverride && rng.chance(0.5)) {
+      capitalBudget--;
+      groups.sort((x, y) => (x.surface === lemma) - (y.surface === lemma));
+    } else if (lower.length && !FIXED.has(lemma)) groups = lower;
+  }
   if (capitalFirst) groups.sort((x, y) => (x.surface === lemma) - (y.surface === lemma));
   const kinds = [];
   const chosen = [];
@@ -231,6 +242,7 @@ function headwordRecords(lemma, count, { surfaceOverride, capitalFirst } = {}) {
     return {
       word: `${surface} `,
       verb: VERB_LABEL[g.kind],
+      available: { lemma, synsets: g.synsets },
       senses: [lex.senses(lemma, g.synsets.slice(0, n))],
       const: `${pronounceWord(surface)} `,
     };
@@ -411,6 +423,16 @@ for (const p of OPEN_PHRASES) {
   for (const w of fill) addEntry(w, headwordRecords(w, 1));
 }
 
+// The longest meaning has 31 alternatives: the headword record with the most senses.
+{
+  const records = entries.flatMap((e) => e.records).filter((r) => r.available);
+  const widest = records.reduce((x, y) => (y.available.synsets.length > x.available.synsets.length ? y : x));
+  if (widest.available.synsets.length < 31) throw new Error('no headword with 31 senses');
+  widest.senses = [lex.senses(widest.available.lemma, widest.available.synsets.slice(0, 31))];
+  for (const id of widest.senses[0]) lex.lexemeOf(id).keepAlone = true;
+  for (const r of records) if (r !== widest && r.senses[0].length > 30) r.senses = [r.senses[0].slice(0, 30)];
+}
+
 // ------------------------------------------------------------- the glossary
 const TAG_OF = { n: '(n)', v: '(v)', a: '(adj)', r: '(adv)', pron: '(pron)', prep: '(prep)', conj: '(conj)', det: '(det)' };
 const SECOND_TAG = { n: '(n)', vt: '(v)', vi: '(v)', a: '(adj)', r: '(adv)' };
@@ -426,7 +448,7 @@ const glossarySenses = (m, kind) => {
   if (['pron', 'prep', 'conj', 'det'].includes(m.pos)) return [lex.pseudo(`${m.pos}:${lemma}`)];
   const want = { n: ['n'], v: ['vt', 'vi'], a: ['a'], r: ['r'] }[kind];
   const ids = labelsOf(wn, lemma).filter((g) => want.includes(g.kind)).flatMap((g) => g.synsets);
-  const n = Math.min(ids.length, rng.weighted([[1, 30], [2, 30], [3, 20], [4, 10], [6, 6], [9, 4]]));
+  const n = Math.min(ids.length, rng.weighted([[1, 20], [2, 30], [3, 24], [4, 12], [6, 8], [9, 6]]));
   return lex.senses(lemma, ids.slice(0, Math.max(1, n)));
 };
 for (const m of members) {
@@ -479,13 +501,15 @@ lex.assignRemainingForms(rng);
 // ----------------------------------------------------------------- render
 const pick = (pairs) => rng.weighted(pairs);
 const particles = lex.particles(rng);
+// Native digits and section marks stand in a few qualifiers.
+const DIGITS = ['\u1041', '\u1042', '\u1043', '\u1044', '\u1045', '\u1046', '\u1047', '\u1048', '\u1049', '\u1041\u104a \u1042', '\u1042\u104b'];
 function renderMeaningA(groups) {
   const forms = [...new Set(groups.flat().map((s) => lex.formOf(s)))];
   let text = '';
   forms.forEach((f, i) => {
     if (i) text += pick([[' : ', 13889], [' :  ', 1079], ['  : ', 119], ['  :  ', 25], ['   : ', 2]]);
     text += f;
-    if (rng.chance(0.14)) text += ` (${rng.pick(particles)})`;
+    if (rng.chance(0.2)) text += ` (${rng.chance(0.03) ? rng.pick(DIGITS) : rng.pick(particles)})`;
   });
   return text;
 }
@@ -529,6 +553,13 @@ for (const e of ordered) {
   for (const i of idx.slice(0, 10)) partA[i].meaning += ' ';
   partA[idx[10]].meaning += '  ';
   partA.find((r) => r.word === 'bamboo ').meaning = partA.find((r) => r.word === 'bamboo ').meaning.trimEnd();
+  // Stray marks of the printed source: combining accents, a low quote, a section sign.
+  const strays = [['\u0300', 5], ['\u0301', 2], ['\u201a', 2], ['\u00a7', 1]].flatMap(([c, n]) => new Array(n).fill(c));
+  strays.forEach((c, k) => {
+    const r = partA[idx[20 + k]];
+    const at = r.meaning.indexOf(' ');
+    r.meaning = at > 0 ? r.meaning.slice(0, at) + c + r.meaning.slice(at) : r.meaning + c;
+  });
 }
 
 // Glossary members in the printed order: case, blanks and hyphens ignored,

@@ -75,9 +75,11 @@ function pickInitial(rng, avoidKa) {
 // A word of one to four syllables whose first letter is `initial`.
 // ka: true forces a U+1000 somewhere, false forbids it, undefined leaves it to chance.
 export function makeWord(rng, initial, { ka, syllables } = {}) {
-  const count = syllables ?? rng.weighted([[1, 18], [2, 46], [3, 27], [4, 9]]);
+  const count = syllables ?? rng.weighted([[1, 6], [2, 30], [3, 40], [4, 24]]);
   const avoidKa = ka === false;
   const sylls = [makeSyllable(rng, initial, { avoidKa })];
+  // A bare letter alone is a word of its own only where the caller asks for it.
+  if (count === 1 && !sylls[0].medial && !sylls[0].vowel && !sylls[0].final) sylls[0].vowel = '\u102c';
   for (let i = 1; i < count; i++) sylls.push(makeSyllable(rng, pickInitial(rng, avoidKa), { avoidKa }));
   if (ka === true && initial !== KA && !sylls.some((s) => s.initial === KA || s.final === KA)) {
     const i = sylls.length > 1 ? 1 + rng.int(sylls.length - 1) : -1;

@@ -67,6 +67,14 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
   quotas.other = singleRegular + specialCount - quotas.numbered - quotas.n - quotas.v;
   const chosen = [];
   const left = { ...quotas };
+  // Synonyms share a definition: senses of one synset under other lemmas.
+  const sensesOfSynset = new Map();
+  for (const [id, info] of lex.info) {
+    if (info.pseudo || !used.has(id)) continue;
+    if (!sensesOfSynset.has(info.synset)) sensesOfSynset.set(info.synset, []);
+    sensesOfSynset.get(info.synset).push(id);
+  }
+  let sharedGroups = 0;
   for (const lexeme of shuffled) {
     if (chosen.length === singleRegular + specialCount) break;
     if (!lexeme.senses.length || lexeme.picked || lexeme.dotBelowFinal) continue;
@@ -82,12 +90,31 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
       const extra = rng.weighted([[1, 60], [2, 24], [3, 8], [4, 4], [5, 2], [6, 1], [7, 1]]);
       const more = lex.senses(info.lemma, sameWord.slice(0, extra)).filter((s) => {
         const owner = lex.lexemeOf(s);
-        return !owner.picked && owner.senses.length <= 1;
+        return !owner.picked && !owner.keepAlone && owner.senses.length <= 1;
       });
       lex.absorb(lexeme, more);
     }
     lexeme.picked = true;
     chosen.push(lexeme);
+    if (kind !== 'numbered' && sharedGroups < 457 && rng.chance(0.25)) {
+      const siblings = (sensesOfSynset.get(info.synset) ?? [])
+        .map((id) => lex.lexemeOf(id))
+        .filter((x) => x !== lexeme && !x.picked && x.senses.length === 1 && !x.dotBelowFinal && lex.info.get(x.senses[0]).synset === info.synset);
+      const take = siblings.slice(0, rng.chance(0.1) ? 2 : 1).filter(() => left[kind] > 0 && chosen.length < singleRegular + specialCount);
+      if (take.length) {
+        const group = { lexemes: [lexeme], english: null };
+        lexeme.shared = group;
+        for (const x of take) {
+          left[kind]--;
+          x.kind = kind;
+          x.picked = true;
+          x.shared = group;
+          group.lexemes.push(x);
+          chosen.push(x);
+        }
+        sharedGroups++;
+      }
+    }
   }
   if (chosen.length !== singleRegular + specialCount) throw new Error(`only ${chosen.length} Lorvan lexemes`);
   const specials = chosen.splice(0, specialCount);
@@ -136,9 +163,10 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
   const KA_TARGET = 1863;
   const kaPool = [];
   for (const [letter] of GROUPS) {
-    groups.get(letter).forEach((item, k) => {
+    const firstPlain = groups.get(letter).find((item) => !item.compound);
+    groups.get(letter).forEach((item) => {
       item.letter = letter;
-      item.bare = bareGroups.has(letter) && k === 0;
+      item.bare = bareGroups.has(letter) && item === firstPlain;
       item.trailing = !item.compound && rng.chance(0.48) ? (rng.chance(0.001) ? '  ' : ' ') : '';
       if (letter !== KA && !item.bare && !item.compound) kaPool.push(item);
     });
@@ -288,11 +316,31 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
     if (s.examples.length && rng.chance(0.27)) text += ` e.g. ${clean(s.examples[0])}`;
     return text;
   };
+  const equivalentOf = (senseId) => {
+    const info = lex.info.get(senseId);
+    const pos = wn.synsets.get(info.synset).pos;
+    return pos === 'n' ? article(info.lemma) : pos === 'v' ? `to ${info.lemma}` : info.lemma;
+  };
   const englishOf = (lexeme) => {
+    if (lexeme.shared) {
+      const group = lexeme.shared;
+      if (!group.english) {
+        const s = wn.synsets.get(lex.info.get(lexeme.senses[0]).synset);
+        group.english = `${group.lexemes.map((x) => equivalentOf(x.senses[0])).join(', ')}; ${clean(s.definition)}`;
+        if (s.examples.length && rng.chance(0.27)) group.english += ` e.g. ${clean(s.examples[0])}`;
+      }
+      return group.english;
+    }
     if (lexeme.senses.length === 1) return senseEnglish(lexeme.senses[0]);
     return lexeme.senses.map((s, i) => `${i + 1}.${rng.chance(0.01) ? '' : ' '}${senseEnglish(s)}`).join(' ');
   };
-  const records = file.map((row) => ({ lorvan: row.lorvan, english: row.lexeme ? englishOf(row.lexeme) : '' }));
+  // The printed definitions run to about 400 characters at most.
+  const fit = (text) => {
+    if (text.length <= 400) return text;
+    const cut = text.slice(0, 400);
+    return cut.slice(0, cut.lastIndexOf(' ')).replace(/[ ;,]+$/, '');
+  };
+  const records = file.map((row) => ({ lorvan: row.lorvan, english: row.lexeme ? fit(englishOf(row.lexeme)) : '' }));
   records[EXACT_TWIN[0] - 1].english = records[EXACT_TWIN[1] - 1].english;
 
   for (const p of EMPTY_ENGLISH) records[p - 1].english = '';
@@ -307,7 +355,7 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
     let extra = breaks() - 2551;
     for (const r of rng.shuffle(records)) {
       if (extra <= 0) break;
-      if (r.english.split('\n').length < 3) continue;
+      if (r.english.split('\n').length < 3 || r === records[EXACT_TWIN[0] - 1] || r === records[EXACT_TWIN[1] - 1]) continue;
       const i = r.english.lastIndexOf('\n');
       r.english = `${r.english.slice(0, i)} ${r.english.slice(i + 1)}`;
       extra--;
