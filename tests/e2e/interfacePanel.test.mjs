@@ -107,7 +107,7 @@ test("the first paint, without scripts, is the switch off and 'Loading...', and 
        return [...doc.body.querySelectorAll('*')].filter((el) => el.tagName !== 'SCRIPT').map((el) => {
          const r = el.getBoundingClientRect();
          const style = doc.defaultView.getComputedStyle(el);
-         const zone = el.contains(view) ? 'around' : view.contains(el) ? 'view' : view.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING ? 'after' : 'before';
+         const zone = view.contains(el) ? 'view' : el.contains(view) ? 'around' : view.compareDocumentPosition(el) & Node.DOCUMENT_POSITION_FOLLOWING ? 'after' : 'before';
          return {
            zone,
            tag: el.tagName,
@@ -277,7 +277,7 @@ test("the look: band colours, fonts, panel container and view box widths in the 
   await driver.findElement({ css: "[role=switch]" }).click();
   await waitFor("the Lorvan view", async () => (await panelState()).view === LORVAN_PLACEHOLDER);
   await settleSwitch();
-  await driver.sleep(400); // the 200 ms colour and slide transitions
+  await waitFor("the colour and slide transitions to end", () => js("return document.getAnimations().length === 0"));
   const look = await js(`
     const style = (selector) => getComputedStyle(document.querySelector(selector));
     const width = (selector) => document.querySelector(selector).getBoundingClientRect().width;
@@ -322,6 +322,8 @@ test("the look: band colours, fonts, panel container and view box widths in the 
 });
 
 test("screenshot of the start page, light scheme", async () => {
+  await reset();
+  await waitFor("the English view to load", async () => (await panelState()).view !== "Loading...", 30000);
   await js("return document.fonts.ready.then(() => true)");
   const file = await app.screenshot(path.join(process.env.LORVAN_E2E_SHOTS ?? os.tmpdir(), "start-page-light.png"));
   console.log(`# start page (light): ${file}`);
