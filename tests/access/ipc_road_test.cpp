@@ -142,7 +142,15 @@ TEST(IpcRoad, TheMessageRoadSettlesThroughAScript) {
     // A remote page on the message road is refused like any other.
     answer_ipc_message(shell.site(), message, "https://example.com/",
                        [&](std::string script) { scripts.push_back(std::move(script)); });
-    ASSERT_EQ(scripts.size(), 3u);
+    // The page script sends its callback ids as numbers.
+    answer_ipc_message(shell.site(),
+                       nlohmann::json{{"cmd", "plugin:window|title"}, {"callback", 3141592653u},
+                                      {"error", 2}, {"invokeKey", token}}
+                           .dump(),
+                       "app://localhost/",
+                       [&](std::string script) { scripts.push_back(std::move(script)); });
+    ASSERT_EQ(scripts.size(), 4u);
+    EXPECT_EQ(scripts[3], R"(window.__LORVAN_INTERNALS__.settleCall("3141592653", "Lorvan Dictionary");)");
     EXPECT_EQ(scripts[0], R"(window.__LORVAN_INTERNALS__.settleCall("5", "Lorvan Dictionary");)");
     EXPECT_EQ(scripts[1],
               R"(window.__LORVAN_INTERNALS__.settleCall("8\");alert(1);(\"\u2028", )"

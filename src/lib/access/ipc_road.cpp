@@ -136,7 +136,10 @@ std::expected<PageCall, std::string> page_call_from_message(std::string_view mes
     if (value.is_discarded() || !value.is_object()) return std::unexpected("the call message is not a JSON object");
     auto text = [&](const char* key) -> std::string {
         auto found = value.find(key);
-        return found != value.end() && found->is_string() ? found->get<std::string>() : std::string();
+        if (found == value.end()) return {};
+        if (found->is_string()) return found->get<std::string>();
+        if (found->is_number_unsigned()) return std::to_string(found->get<std::uint64_t>());
+        return {};
     };
     PageCall call;
     call.command = text("cmd");

@@ -1,0 +1,163 @@
+// Page calls in the real window: the access check answers the start page's calls, a forged token
+// gets no answer on either road, and the shipped pages make no call of their own.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { startApp } from './harness.mjs';
+
+let app;
+let driver;
+
+// Runs an async function body in the page and gives back what it returns.
+const inPage = (body, ...args) =>
+  driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     (async (...args) => { ${body} })(...[...arguments].slice(0, -1))
+       .then(done, (e) => done({ thrown: String(e) }));`,
+    ...args,
+  );
+
+// The outcome of invoke(command, args) as the page sees it.
+const invoke = (command, args) =>
+  inPage(
+    `return window.__LORVAN_INTERNALS__.invoke(args[0], args[1]).then(
+       (value) => ({ value }), (error) => ({ error }));`,
+    command,
+    args ?? {},
+  );
+
+// A promise that has not settled after `ms` is reported as { pending: true }.
+const settledWithin = (ms, promiseSource) =>
+  `const timer = new Promise((resolve) => setTimeout(() => resolve({ pending: true }), ${ms}));
+   return Promise.race([(${promiseSource}), timer]);`;
+
+before(async () => {
+  app = await startApp();
+  driver = app.driver;
+  await driver.wait(async () => (await driver.getCurrentUrl()) === 'app://localhost/', 20000);
+  await driver.wait(() => driver.executeScript('return document.readyState === "complete"'), 20000);
+});
+
+after(async () => {
+  if (app) await app.stop();
+});
+
+test('a granted reading command answers from the live window', async () => {
+  assert.deepEqual(await invoke('plugin:window|title'), { value: 'Lorvan Dictionary' });
+  assert.deepEqual(await invoke('plugin:app|name'), { value: 'Lorvan Dictionary' });
+  const size = await invoke('plugin:window|inner_size');
+  const ratio = await driver.executeScript('return window.devicePixelRatio');
+  assert.deepEqual(size, { value: { width: 1000 * ratio, height: 900 * ratio } });
+});
+
+test('calls outside the grants are refused or not found', async () => {
+  const cases = [
+    ['plugin:window|close', 'Command plugin:window|close not allowed by ACL'],
+    ['plugin:window|title|again', 'Command plugin:window|title|again not allowed by ACL'],
+    ['plugin:tray|new', 'Command new not found'],
+    ['greet', 'Command greet not found'],
+  ];
+  for (const [command, error] of cases) {
+    assert.deepEqual(await invoke(command), { error }, command);
+  }
+});
+
+test('a call with a forged token gets no answer on either road', async () => {
+  const byRequest = await inPage(
+    settledWithin(
+      3000,
+      `fetch('ipc://localhost/' + encodeURIComponent('plugin:window|title'), {
+         method: 'POST',
+         body: '{}',
+         headers: { 'Content-Type': 'application/json', 'Lorvan-Invoke-Key': 'forged-token',
+                    'Lorvan-Callback': '1', 'Lorvan-Error': '2' },
+       }).then(async (r) => ({ status: r.status, body: await r.text() }), (e) => ({ failed: String(e) }))`,
+    ),
+  );
+  assert.deepEqual(byRequest, { pending: true });
+
+  const byMessage = await inPage(
+    settledWithin(
+      3000,
+      `new Promise((resolve) => {
+         const internals = window.__LORVAN_INTERNALS__;
+         const ok = internals.transformCallback((value) => resolve({ value }), true);
+         const failed = internals.transformCallback((error) => resolve({ error }), true);
+         window.ipc.postMessage(JSON.stringify({ cmd: 'plugin:window|title', callback: ok,
+           error: failed, payload: {}, invokeKey: 'forged-token' }));
+       })`,
+    ),
+  );
+  assert.deepEqual(byMessage, { pending: true });
+
+  // The shell carries on answering honest calls.
+  assert.deepEqual(await invoke('plugin:window|title'), { value: 'Lorvan Dictionary' });
+});
+
+test('the shipped pages make no page call', async () => {
+  // Everything the pages can run, fetched from the binary itself: each page and every script
+  // that a page or a script names.
+  const found = await inPage(`
+    const marks = /__LORVAN_INTERNALS__|ipc:\\/\\/|ipc\\.localhost|ipc\\.postMessage|messageHandlers/;
+    const seen = new Map();
+    const queue = ['/', '/dictionary', '/coffee', '/404'];
+    while (queue.length) {
+      const path = queue.shift();
+      if (seen.has(path)) continue;
+      const text = await (await fetch(path)).text();
+      seen.set(path, marks.test(text));
+      const base = new URL(path, location.href);
+      for (const m of text.matchAll(/(?:src=|from|import\\(|href=)\\s*["']([^"']+\\.js)["']/g)) {
+        queue.push(new URL(m[1], base).pathname);
+      }
+    }
+    return Object.fromEntries(seen);`);
+  const scripts = Object.keys(found).filter((p) => p.endsWith('.js'));
+  assert.ok(scripts.length > 0, 'the pages name their scripts');
+  for (const [path, marked] of Object.entries(found)) assert.equal(marked, false, path);
+
+  // And while the start page is used, nothing reaches the "ipc" scheme.
+  const calls = await inPage(`
+    const calls = [];
+    const realFetch = window.fetch;
+    window.fetch = (input, init) => {
+      const url = String(input instanceof Request ? input.url : input);
+      if (url.startsWith('ipc:')) calls.push(url);
+      return realFetch(input, init);
+    };
+    try {
+      const box = document.querySelector('input');
+      if (box) {
+        box.focus();
+        box.value = 'a';
+        box.dispatchEvent(new Event('input', { bubbles: true }));
+        box.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+      }
+      document.querySelector('[role=switch]')?.click();
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      return calls;
+    } finally {
+      window.fetch = realFetch;
+    }`);
+  assert.deepEqual(calls, []);
+});
+
+// Last: once a page has fallen back to the message road it stays on it.
+test('when the scheme request fails, calls go through the host message instead', async () => {
+  const outcome = await inPage(`
+    const realFetch = window.fetch;
+    let tried = 0;
+    window.fetch = (...a) => { tried += 1; return Promise.reject(new TypeError('unreachable')); };
+    try {
+      const internals = window.__LORVAN_INTERNALS__;
+      const first = await internals.invoke('plugin:window|title').then((value) => ({ value }), (error) => ({ error }));
+      const second = await internals.invoke('plugin:window|close').then((value) => ({ value }), (error) => ({ error }));
+      return { first, second, tried };
+    } finally {
+      window.fetch = realFetch;
+    }`);
+  assert.deepEqual(outcome, {
+    first: { value: 'Lorvan Dictionary' },
+    second: { error: 'Command plugin:window|close not allowed by ACL' },
+    tried: 1, // after the first failure every call takes the message road
+  });
+});
