@@ -120,10 +120,10 @@ const commonNouns = singles.filter((w) => primaryPos(wn, w) === 'n' && wn.lemmas
     addMember({ key: `${w}/${other}`, pos: 'n', role: 'bonly', lemma: w });
   }
   for (const w of nounsForKeys.slice(11, 14)) {
-    addMember({ key: `${w}[${w.slice(0, 2)}-]`, pos: 'n', role: 'bonly', lemma: w });
+    addMember({ key: `${w}[s]`, pos: 'n', role: 'bonly', lemma: w });
   }
   const w = take(commonNouns, 1, (x) => x.length <= 8)[0];
-  addMember({ key: `${w}[say '-${w.slice(-2)}']`, pos: 'n', role: 'bonly', lemma: w });
+  addMember({ key: `${w}[pl]`, pos: 'n', role: 'bonly', lemma: w });
 }
 
 // Capitalised members (names of days, places, peoples): glossary only.
@@ -142,12 +142,12 @@ for (const w of take(capitals, 53)) addMember({ key: w[0].toUpperCase() + w.slic
 
 // Multi-word and hyphenated members: glossary only.
 const multi = phrasePool(wn, (l) => generallyUsable(l) && l.split(' ').every((t) => generallyUsable(t)));
-const glossaryPhrases = take(multi, 211, (l) => l.length <= 30 && wn.lemmas.get(l).n.length > 0);
+const glossaryPhrases = take(multi, 212, (l) => l.length <= 30 && wn.lemmas.get(l).n.length > 0);
 for (const l of glossaryPhrases) addMember({ key: l, pos: 'n', role: 'bonly', lemma: l });
 const hyphenated = [...wn.lemmas.keys()]
   .filter((l) => /^[a-z]{2,}-[a-z]{2,}$/.test(l) && generallyUsable(l))
   .sort((x, y) => (wn.tagCounts.get(y) ?? 0) - (wn.tagCounts.get(x) ?? 0) || (x < y ? -1 : 1));
-for (const l of take(hyphenated, 46)) addMember({ key: l, pos: primaryPos(wn, l) === 'a' ? 'a' : 'n', role: 'bonly', lemma: l });
+for (const l of take(hyphenated, 47)) addMember({ key: l, pos: primaryPos(wn, l) === 'a' ? 'a' : 'n', role: 'bonly', lemma: l });
 
 // Open-class single words to fill the tags; the most used share a key with
 // part A, the rest are glossary only.
@@ -203,6 +203,20 @@ const sortKeyOf = (key) => key.toLowerCase().replace(/[^a-z]/g, '');
 const VERB_LABEL = { n: 'n. ', a: 'a. ', vt: 'v .t. ', vi: 'v .i. ', r: 'adv . ' };
 const COMBINED_FIRST = { n: 'n.', a: 'a.', vt: 'v.t.', vi: 'v.i.', r: 'adv.' };
 const CLOSED_LABEL = { pron: 'pron. ', prep: 'prep. ', conj: 'conj. ', det: 'a. ', int: 'int. ' };
+const PERSONAL = new Set(['i', 'me', 'you', 'he', 'him', 'she', 'her', 'it', 'we', 'us', 'they', 'them', 'thou', 'thee', 'ye']);
+const POSSESSIVE = new Set(['my', 'mine', 'your', 'yours', 'his', 'hers', 'its', 'our', 'ours', 'their', 'theirs', 'thy']);
+const RELATIVE = new Set(['who', 'whom', 'whose', 'which']);
+function closedLabel(w, pos) {
+  if (pos === 'pron') {
+    if (PERSONAL.has(w)) return 'pers pron. ';
+    if (POSSESSIVE.has(w)) return 'poss pron. ';
+    if (RELATIVE.has(w)) return 'relative pron. ';
+  }
+  if (w === 'the') return 'def art. ';
+  return CLOSED_LABEL[pos];
+}
+// Adjectives in -ed and -ing are often printed as participles.
+const labelOf = (kind, surface) => (kind === 'a' && /(ed|ing)$/.test(surface) && rng.chance(0.04) ? "p.a. " : VERB_LABEL[kind]);
 
 function alternativesWanted() {
   return rng.weighted([[1, 16], [2, 24], [3, 19], [4, 11], [5, 7], [6, 4], [7, 3], [8, 3], [10, 2], [12, 2], [15, 1.5], [20, 1], [31, 0.5]]);
@@ -212,6 +226,7 @@ let capitalBudget = 44;
 function headwordRecords(lemma, count, { surfaceOverride, capitalFirst } = {}) {
   let groups = labelsOf(wn, lemma);
   // Capitalised senses (names) only for a few dozen headwords, as in print.
+  if (!FIXED.has(lemma)) groups = groups.filter((g) => g.surface === lemma || /^[A-Z][a-z]{3,}$/.test(g.surface));
   if (!capitalFirst && groups.some((g) => g.surface !== lemma)) {
     const lower = groups.filter((g) => g.surface === lemma);
     if (capitalBudget > 0 && !FIXED.has(lemma) && !surfaceOverride && rng.chance(0.5)) {
@@ -241,7 +256,7 @@ function headwordRecords(lemma, count, { surfaceOverride, capitalFirst } = {}) {
     const n = Math.min(g.synsets.length, alternativesWanted());
     return {
       word: `${surface} `,
-      verb: VERB_LABEL[g.kind],
+      verb: labelOf(g.kind, surface),
       available: { lemma, synsets: g.synsets },
       senses: [lex.senses(lemma, g.synsets.slice(0, n))],
       const: `${pronounceWord(surface)} `,
@@ -254,7 +269,7 @@ function addEntry(key, records, extra = {}) {
 }
 
 function closedRecord(w, pos) {
-  return { word: `${w} `, verb: CLOSED_LABEL[pos], senses: [[lex.pseudo(`${pos}:${w}`)]], const: `${pronounceWord(w)} ` };
+  return { word: `${w} `, verb: closedLabel(w, pos), senses: [[lex.pseudo(`${pos}:${w}`)]], const: `${pronounceWord(w)} ` };
 }
 
 // Shared keys.

@@ -258,7 +258,9 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
 
   // Trailing blanks: 3,038 headwords end with one and 3 with two.
   {
-    const fixed = new Set([...placed.keys(), ...SOURCES]);
+    const fixed = new Set([1, ...placed.keys(), ...SOURCES]);
+    file[0].item.trailing = '';
+    file[0].lorvan = file[0].item.text;
     const free = [];
     file.forEach((row, i) => {
       if (!fixed.has(i + 1) && row.item && !row.item.compound) free.push(i);
