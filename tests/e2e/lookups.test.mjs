@@ -1,0 +1,316 @@
+// The two lookups in the real window: typing, ranked and file-order rows, cards, clearing,
+// copying to the X clipboard, a dictionary that fails to load, and turning the switch.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { Key } from "selenium-webdriver";
+import { startApp } from "./harness.mjs";
+
+let app;
+let driver;
+
+const js = (script, ...args) => driver.executeScript(script, ...args);
+// Runs an async function body in the page and gives back what it returns.
+const jsAsync = (body, ...args) =>
+  driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     (async (...args) => { ${body} })(...[...arguments].slice(0, -1)).then(done, (e) => done({ error: String(e) }));`,
+    ...args,
+  );
+const waitFor = (what, probe, ms = 30000) => driver.wait(probe, ms, `timed out waiting for ${what}`);
+
+const SEARCH = "Search...";
+// What a copy button adds after the text it copies: one blank, then the button's own text.
+const COPY = " \u2398 ";
+const LORVAN_PLACEHOLDER = "\u1000\u103D\u1062\u103A\u1001\u103B\u102F...";
+
+// What the view shows: its query box, its rows (their texts, or with `false` only how many)
+// and the open card.
+const viewState = (withRows = true) =>
+  js(`const withRows = arguments[0];
+      const view = document.querySelector('[role=switch]').closest('.container').children[2];
+      const input = view?.querySelector('input');
+      const card = view?.querySelector('.mt-4');
+      const blocks = card ? [...card.querySelectorAll(':scope > div > div')] : [];
+      return {
+        text: input ? null : view?.textContent ?? null,
+        placeholder: input?.placeholder ?? null,
+        query: input?.value ?? null,
+        clear: !!input?.parentElement.querySelector('button'),
+        rows: !view ? [] : withRows ? [...view.querySelectorAll('ul > li')].map((li) => li.textContent) : { length: view.querySelectorAll('ul > li').length },
+        heading: card?.querySelector('h2').textContent ?? null,
+        blocks: blocks.map((b) => [...b.querySelectorAll('p')].map((p) => p.textContent)),
+      };`, withRows);
+
+const waitForView = (placeholder) =>
+  waitFor(`the view with ${placeholder}`, async () => (await viewState(false)).placeholder === placeholder);
+
+const queryBox = () => driver.findElement({ css: "main input" });
+const clearButton = () => driver.findElement({ css: "main .relative > button" });
+const row = (position) => driver.findElement({ css: `main ul > li:nth-child(${position + 1})` });
+const flip = () => driver.findElement({ css: "[role=switch]" }).click();
+
+async function retype(text) {
+  const box = await queryBox();
+  await box.sendKeys(Key.chord(Key.CONTROL, "a"), Key.BACK_SPACE);
+  if (text !== "") await box.sendKeys(text);
+}
+
+// The English rows and keys as filtering in index order and sorting with localeCompare give
+// them, worked out in the page's own runtime from the file that the view loads.
+const expectedEnglish = (queries) =>
+  jsAsync(
+    `const records = await (await fetch('/cenglishtolorvan.json')).json();
+     const index = new Map();
+     for (const r of records) {
+       if (r.word == null) continue;
+       const key = r.word.trim().toLowerCase();
+       if (!key) continue;
+       if (!index.has(key)) index.set(key, []);
+       index.get(key).push(r);
+     }
+     const rank = (query) => {
+       const q = query.toLowerCase();
+       return [...index.keys()].filter((k) => k.includes(q)).sort((a, b) => {
+         if (a === q) return -1;
+         if (b === q) return 1;
+         const as = a.startsWith(q), bs = b.startsWith(q);
+         if (as && !bs) return -1;
+         if (bs && !as) return 1;
+         return a.localeCompare(b);
+       });
+     };
+     const most = [...index.entries()].reduce((a, b) => (b[1].length > a[1].length ? b : a));
+     const ranked = {};
+     for (const q of args[0]) {
+       const keys = rank(q);
+       ranked[q] = { keys, rows: keys.map((k) => index.get(k)[0].word) };
+     }
+     return { ranked, most: { key: most[0], records: most[1] } };`,
+    queries,
+  );
+
+const expectedLorvan = () =>
+  jsAsync(`const records = await (await fetch('/lorvantoenglish.json')).json();
+           const counts = new Map();
+           for (const r of records) counts.set(r.lorvan, (counts.get(r.lorvan) ?? 0) + 1);
+           return { records, twice: records.find((r) => counts.get(r.lorvan) > 1 && r.english)?.lorvan ?? null };`);
+
+async function clipboardBecomes(expected) {
+  let last;
+  await waitFor(`the clipboard to hold ${JSON.stringify(expected)}`, async () => (last = await app.readClipboard()) === expected, 10000)
+    .catch(() => assert.equal(last, expected));
+}
+
+before(async () => {
+  app = await startApp();
+  driver = app.driver;
+  await waitFor("the start page", async () => (await driver.getTitle()) === "eLorvanDictionary");
+  await waitForView(SEARCH);
+});
+
+after(async () => {
+  await app?.stop();
+});
+
+test("typed capitals show in lower case and the rows are the ranked keys' first words", async () => {
+  const queries = ["", "light", "a", "li", "light ", "x", "zzzq"];
+  const { ranked } = await expectedEnglish(queries);
+  assert.ok(ranked.light.keys.length > 1, "the data has more than one key with 'light'");
+  assert.equal(ranked.light.keys[0], "light", "the data has the key 'light', which ranks first");
+  const typed = { light: "LiGhT", a: "A" };
+  for (const q of queries) {
+    await retype(typed[q] ?? q);
+    await waitFor(`the rows of ${JSON.stringify(q)}`, async () => {
+      const state = await viewState(false);
+      return state.query === q && state.rows.length === ranked[q].rows.length;
+    });
+    const state = await viewState();
+    assert.deepEqual(state.rows, ranked[q].rows, JSON.stringify(q));
+    assert.equal(state.clear, q !== "", "the clear button shows only for a query");
+  }
+  // No match: Enter opens nothing.
+  await (await queryBox()).sendKeys(Key.ENTER);
+  assert.equal((await viewState(false)).heading, null);
+});
+
+test("Enter opens the first ranked key, a click opens its row's key, and every record is a block", async () => {
+  const { ranked, most } = await expectedEnglish(["light", "li"]);
+  await retype("light");
+  await (await queryBox()).sendKeys(Key.ENTER);
+  await waitFor("the card", async () => (await viewState(false)).heading === ranked.light.keys[0]);
+
+  await retype("li");
+  await waitFor("the rows of li", async () => (await viewState(false)).rows.length === ranked.li.rows.length);
+  const pick = Math.min(2, ranked.li.rows.length - 1);
+  await (await row(pick)).click();
+  await waitFor("the clicked key's card", async () => (await viewState(false)).heading === ranked.li.keys[pick]);
+
+  assert.ok(most.records.length > 1, "the data has a key with several records");
+  await retype(most.key);
+  await (await queryBox()).sendKeys(Key.ENTER);
+  await waitFor("the card of the key with most records", async () => (await viewState(false)).heading === most.key);
+  const { blocks } = await viewState();
+  assert.deepEqual(blocks, most.records.map((r) => [r.verb, r.meaning + COPY, r.const, r.source + " "]));
+});
+
+test("X empties the query and lists every key again, and the English card stays open", async () => {
+  const { ranked } = await expectedEnglish(["", "light"]);
+  await retype("light");
+  await (await queryBox()).sendKeys(Key.ENTER);
+  await waitFor("the light card", async () => (await viewState(false)).heading === "light");
+  await retype("zzzq");
+  await waitFor("an empty list", async () => (await viewState(false)).rows.length === 0);
+  assert.equal((await viewState(false)).heading, "light", "a query that no longer matches keeps the card");
+  await (await clearButton()).click();
+  await waitFor("every key listed", async () => (await viewState(false)).rows.length === ranked[""].rows.length);
+  const state = await viewState();
+  assert.equal(state.query, "");
+  assert.equal(state.clear, false);
+  assert.equal(state.heading, "light");
+});
+
+test("an English copy button puts the meaning on the clipboard exactly as stored", async () => {
+  const { most } = await expectedEnglish([]);
+  await retype(most.key);
+  await (await queryBox()).sendKeys(Key.ENTER);
+  await waitFor("the card", async () => (await viewState(false)).heading === most.key);
+  const buttons = await driver.findElements({ css: "main .mt-4 button" });
+  assert.equal(buttons.length, most.records.length);
+  for (const i of [0, buttons.length - 1]) {
+    await buttons[i].click();
+    await clipboardBecomes(most.records[i].meaning);
+  }
+});
+
+test("the Lorvan view lists records in file order, opens, clears and copies them", async () => {
+  await flip();
+  await waitForView(LORVAN_PLACEHOLDER);
+  const { records, twice } = await expectedLorvan();
+  await waitFor("every record listed", async () => (await viewState(false)).rows.length === records.length);
+  assert.deepEqual((await viewState()).rows, records.map((r) => r.lorvan));
+
+  // Enter opens the first match; a query matching nothing keeps the card; X closes it.
+  await (await queryBox()).sendKeys(Key.ENTER);
+  const heading = (record) => record.lorvan + COPY;
+  await waitFor("the first record's card", async () => (await viewState(false)).heading === heading(records[0]));
+  const letter = [...records[0].lorvan][0];
+  await (await queryBox()).sendKeys(letter);
+  const matching = records.filter((r) => r.lorvan.toLowerCase().includes(letter));
+  await waitFor("the rows of one letter", async () => (await viewState(false)).rows.length === matching.length);
+  assert.deepEqual((await viewState()).rows, matching.map((r) => r.lorvan));
+  assert.equal((await viewState(false)).query, letter);
+  await (await queryBox()).sendKeys("zzzq");
+  await waitFor("an empty list", async () => (await viewState(false)).rows.length === 0);
+  assert.equal((await viewState(false)).heading, heading(records[0]));
+  await (await clearButton()).click();
+  await waitFor("the cleared view", async () => (await viewState(false)).rows.length === records.length);
+  assert.deepEqual(await viewState(false).then(({ query, heading, clear }) => ({ query, heading, clear })), { query: "", heading: null, clear: false });
+
+  // A card opened with an empty query stays while typing and closes when the box is emptied.
+  const withBreak = records.findIndex((r) => r.english.includes("\n"));
+  assert.ok(withBreak >= 0, "the data has a definition with a line feed");
+  await (await row(withBreak)).click();
+  await waitFor("the clicked card", async () => (await viewState(false)).heading === heading(records[withBreak]));
+  assert.deepEqual((await viewState(false)).blocks, [[records[withBreak].english + COPY]]);
+  await (await queryBox()).sendKeys("q");
+  assert.equal((await viewState(false)).heading, heading(records[withBreak]));
+  await (await queryBox()).sendKeys(Key.BACK_SPACE);
+  await waitFor("the card to close", async () => (await viewState(false)).heading === null);
+
+  // Both copy buttons copy exactly what is stored, line feeds and trailing blanks included.
+  await (await row(withBreak)).click();
+  await waitFor("the card again", async () => (await viewState(false)).heading === heading(records[withBreak]));
+  const [headingCopy, englishCopy] = await driver.findElements({ css: "main .mt-4 button" });
+  await englishCopy.click();
+  await clipboardBecomes(records[withBreak].english);
+  await headingCopy.click();
+  await clipboardBecomes(records[withBreak].lorvan);
+
+  // A headword given twice gives two rows, each opening its own record.
+  if (twice !== null) {
+    await retype(twice);
+    const pair = records.filter((r) => r.lorvan.toLowerCase().includes(twice.toLowerCase()));
+    await waitFor("the duplicate rows", async () => (await viewState(false)).rows.length === pair.length);
+    const positions = pair.flatMap((r, i) => (r.lorvan === twice ? [i] : []));
+    assert.ok(positions.length > 1);
+    for (const i of positions) {
+      await (await row(i)).click();
+      await waitFor("that record's card", async () => (await viewState(false)).blocks[0]?.[0] === pair[i].english + COPY);
+    }
+  }
+  await flip();
+  await waitForView(SEARCH);
+});
+
+test("turning the switch off and on again starts each view afresh with a new load", async () => {
+  const loads = (name) => js("return performance.getEntriesByType('resource').filter((e) => e.name.endsWith(arguments[0])).length", name);
+  await retype("light");
+  await (await queryBox()).sendKeys(Key.ENTER);
+  await waitFor("the light card", async () => (await viewState(false)).heading === "light");
+  // Counted from here, so the page's earlier loads cannot have filled the timing buffer.
+  await js("performance.clearResourceTimings()");
+  const englishLoads = await loads("/cenglishtolorvan.json");
+  await flip();
+  await waitForView(LORVAN_PLACEHOLDER);
+  await (await queryBox()).sendKeys("q");
+  await flip();
+  await waitForView(SEARCH);
+  assert.deepEqual(await viewState(false).then(({ query, heading }) => ({ query, heading })), { query: "", heading: null });
+  assert.equal(await loads("/cenglishtolorvan.json"), englishLoads + 1);
+  await flip();
+  await waitForView(LORVAN_PLACEHOLDER);
+  assert.equal((await viewState(false)).query, "", "the Lorvan query is gone too");
+  await flip();
+  await waitForView(SEARCH);
+});
+
+test("an English dictionary that fails to load shows the error line and logs it", async () => {
+  // The page's fetch and console are replaced before the view mounts again; the product is as shipped.
+  const cases = [
+    { name: "status 404", answer: "status", shown: "Error: Failed to fetch dictionary data" },
+    { name: "network failure", answer: "reject", shown: "Error: Load failed" },
+    { name: "not JSON", answer: "garbage", shown: null },
+    { name: "not an error", answer: "throw", shown: "Error: Failed to load dictionary" },
+  ];
+  for (const c of cases) {
+    await js(
+      `const mode = arguments[0];
+       const realFetch = window.__realFetch ?? (window.__realFetch = window.fetch);
+       window.__logged = [];
+       const realError = window.__realError ?? (window.__realError = console.error);
+       console.error = (...parts) => { window.__logged.push(parts.map((p) => p instanceof Error ? 'Error object: ' + p.message : String(p))); realError(...parts); };
+       window.fetch = async (path, ...rest) => {
+         if (path !== '/cenglishtolorvan.json') return realFetch(path, ...rest);
+         switch (mode) {
+           case 'status': return new Response('[]', { status: 404 });
+           case 'reject': throw new TypeError('Load failed');
+           case 'garbage': return new Response('[{', { status: 200 });
+           default: throw 'offline';
+         }
+       };`,
+      c.answer,
+    );
+    await flip();
+    await waitForView(LORVAN_PLACEHOLDER);
+    await flip();
+    const text = await waitFor(`the error line for ${c.name}`, async () => {
+      const state = await viewState(false);
+      return state.text?.startsWith("Error: ") ? state.text : null;
+    });
+    const { parseMessage, logged } = await jsAsync(
+      `let parseMessage = null;
+       try { await new Response('[{').json(); } catch (e) { parseMessage = e.message; }
+       return { parseMessage, logged: window.__logged };`,
+    );
+    const shown = c.shown ?? "Error: " + parseMessage;
+    assert.equal(text, shown, c.name);
+    assert.equal(logged.length, 1, c.name);
+    assert.equal(logged[0][0], "Error fetching data:", c.name);
+    assert.equal(logged[0][1], c.answer === "throw" ? "offline" : "Error object: " + shown.slice("Error: ".length), c.name);
+  }
+  await js("window.fetch = window.__realFetch; console.error = window.__realError;");
+  await flip();
+  await waitForView(LORVAN_PLACEHOLDER);
+  await flip();
+  await waitForView(SEARCH);
+});
