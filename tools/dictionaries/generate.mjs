@@ -219,7 +219,7 @@ function closedLabel(w, pos) {
 const labelOf = (kind, surface) => (kind === 'a' && /(ed|ing)$/.test(surface) && rng.chance(0.04) ? "p.a. " : VERB_LABEL[kind]);
 
 function alternativesWanted() {
-  return rng.weighted([[1, 16], [2, 24], [3, 19], [4, 11], [5, 7], [6, 4], [7, 3], [8, 3], [10, 2], [12, 2], [15, 1.5], [20, 1], [31, 0.5]]);
+  return rng.weighted([[1, 12], [2, 24], [3, 20], [4, 12], [5, 8], [6, 5], [7, 3], [8, 3], [10, 2], [12, 2], [15, 1.5], [20, 1], [31, 0.5]]);
 }
 
 let capitalBudget = 44;

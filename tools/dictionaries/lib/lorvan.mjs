@@ -75,7 +75,7 @@ function pickInitial(rng, avoidKa) {
 // A word of one to four syllables whose first letter is `initial`.
 // ka: true forces a U+1000 somewhere, false forbids it, undefined leaves it to chance.
 export function makeWord(rng, initial, { ka, syllables } = {}) {
-  const count = syllables ?? rng.weighted([[1, 6], [2, 30], [3, 40], [4, 24]]);
+  const count = syllables ?? rng.weighted([[1, 4], [2, 26], [3, 42], [4, 28]]);
   const avoidKa = ka === false;
   const sylls = [makeSyllable(rng, initial, { avoidKa })];
   // A bare letter alone is a word of its own only where the caller asks for it.

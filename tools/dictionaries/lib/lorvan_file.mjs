@@ -313,9 +313,9 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
     const equivalent = (w) => (s.pos === 'n' ? article(w) : s.pos === 'v' ? `to ${w}` : w);
     let eq = equivalent(lemma);
     const synonym = s.words.map((w) => w.toLowerCase()).find((w) => w !== lemma && /^[a-z ]+$/.test(w));
-    if (synonym && rng.chance(0.2)) eq += `, ${equivalent(synonym)}`;
+    if (synonym && rng.chance(0.12)) eq += `, ${equivalent(synonym)}`;
     let text = `${eq}; ${clean(s.definition)}`;
-    if (s.examples.length && rng.chance(0.27)) text += ` e.g. ${clean(s.examples[0])}`;
+    if (s.examples.length && rng.chance(0.22)) text += ` e.g. ${clean(s.examples[0])}`;
     return text;
   };
   const equivalentOf = (senseId) => {
