@@ -1,7 +1,8 @@
 // The page-call function: window.__LORVAN_INTERNALS__.invoke(command, args) returns a promise
 // that the shell settles. Calls go as a POST on the "ipc" scheme; when such a request fails,
 // this and every later call go as a message through window.ipc.postMessage, and the shell
-// answers them with settleCall. __LORVAN_IPC_TOKEN__ is filled in by the shell (a JSON string).
+// answers them with settleCall. The shell writes the ipc token over the placeholder below, as a
+// JSON string.
 // The script runs twice in each page, so the second run leaves the first one's functions be.
 (function () {
   const internals = window.__LORVAN_INTERNALS__;
@@ -51,7 +52,10 @@
       },
     }).then(
       (response) =>
-        readAnswer(response).then((value) => settle(response.ok ? callback : error, value)),
+        readAnswer(response).then(
+          (value) => settle(response.ok ? callback : error, value),
+          (reason) => settle(error, String(reason)),
+        ),
       () => {
         // The scheme is not reachable from this page: the host message road takes over.
         byMessage = true;

@@ -1,0 +1,108 @@
+// The page IPC script on its own, in a stand-in window: what it sends on each road and how it
+// settles the page's promise.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import vm from 'node:vm';
+
+const scriptPath = new URL('../../src/lib/shell/page_scripts/ipc.js', import.meta.url);
+const coreScriptPath = new URL('../../src/lib/shell/page_scripts/core.js', import.meta.url);
+
+// A window with the shell's internal object, the core callbacks, a fetch that `answer` decides,
+// and an `ipc` object that records messages.
+async function page(answer, protocol = 'app:') {
+  const sent = [];
+  const messages = [];
+  const window = {
+    __LORVAN_INTERNALS__: { plugins: {} },
+    location: { protocol },
+    crypto: globalThis.crypto,
+    ipc: { postMessage: (text) => messages.push(JSON.parse(text)) },
+    fetch: async (url, init) => {
+      sent.push({ url, init });
+      return answer(url, init);
+    },
+  };
+  const context = vm.createContext({ window, Uint32Array, Uint8Array, ArrayBuffer, JSON, Promise, String, Array, Object, Reflect });
+  context.fetch = (...a) => window.fetch(...a);
+  vm.runInContext('var self = window;', context);
+  const core = (await readFile(coreScriptPath, 'utf8')).replaceAll('__LORVAN_OS_NAME__', '"linux"');
+  const ipc = (await readFile(scriptPath, 'utf8')).replaceAll('__LORVAN_IPC_TOKEN__', '"tok-123"');
+  // Callbacks live as window properties, as in a page.
+  vm.runInContext(`with (window) { ${ipc} }`, context);
+  vm.runInContext(`(function (window) { ${core} })(window)`, context);
+  vm.runInContext(`with (window) { ${ipc} }`, context); // a second run changes nothing
+  return { window, sent, messages, invoke: (...a) => window.__LORVAN_INTERNALS__.invoke(...a) };
+}
+
+const response = (status, type, body) => ({
+  ok: status >= 200 && status < 300,
+  status,
+  headers: { get: (name) => (name === 'Content-Type' ? type : null) },
+  text: async () => body,
+  arrayBuffer: async () => new TextEncoder().encode(body).buffer,
+});
+
+test('a call is one POST on the ipc scheme with our three headers', async () => {
+  const p = await page(() => response(200, 'application/json', '"Lorvan Dictionary"'));
+  assert.equal(await p.invoke('plugin:window|title', { label: 'main' }), 'Lorvan Dictionary');
+  assert.equal(p.sent.length, 1);
+  const { url, init } = p.sent[0];
+  assert.equal(url, 'ipc://localhost/plugin%3Awindow%7Ctitle');
+  assert.equal(init.method, 'POST');
+  assert.equal(init.body, '{"label":"main"}');
+  assert.equal(init.headers['Content-Type'], 'application/json');
+  assert.equal(init.headers['Lorvan-Invoke-Key'], 'tok-123');
+  assert.match(init.headers['Lorvan-Callback'], /^\d+$/);
+  assert.match(init.headers['Lorvan-Error'], /^\d+$/);
+  assert.notEqual(init.headers['Lorvan-Callback'], init.headers['Lorvan-Error']);
+  // Both callbacks are gone once the call has settled.
+  assert.equal(p.window[`_${init.headers['Lorvan-Callback']}`], undefined);
+  assert.equal(p.window[`_${init.headers['Lorvan-Error']}`], undefined);
+});
+
+test('answers settle the promise by status and type', async () => {
+  const cases = [
+    [response(400, 'text/plain', 'Command plugin:window|close not allowed by ACL'), { error: 'Command plugin:window|close not allowed by ACL' }],
+    [response(200, 'application/json', '{"width":1000}'), { value: { width: 1000 } }],
+    [response(200, 'application/json', '{broken'), { errorMatches: /SyntaxError/ }],
+  ];
+  for (const [answer, expected] of cases) {
+    const p = await page(() => answer);
+    const outcome = await p.invoke('plugin:x|y').then((value) => ({ value }), (error) => ({ error }));
+    if (expected.errorMatches) assert.match(outcome.error, expected.errorMatches);
+    else assert.deepEqual(outcome, expected);
+  }
+  const bytes = await page(() => response(200, 'application/octet-stream', 'AB'));
+  const buffer = await bytes.invoke('plugin:__LORVAN_CHANNEL__|fetch', new Uint8Array([1, 2]));
+  assert.deepEqual([...new Uint8Array(buffer)], [65, 66]);
+  assert.equal(bytes.sent[0].init.headers['Content-Type'], 'application/octet-stream');
+});
+
+test('pages under the http form call http://ipc.localhost/', async () => {
+  const p = await page(() => response(200, 'application/json', 'null'), 'http:');
+  await p.invoke('plugin:app|name');
+  assert.equal(p.sent[0].url, 'http://ipc.localhost/plugin%3Aapp%7Cname');
+});
+
+test('after a failed request, this call and later ones go as host messages', async () => {
+  const p = await page(() => Promise.reject(new TypeError('unreachable')));
+  const first = p.invoke('plugin:window|title', { a: 1 });
+  await new Promise((resolve) => setTimeout(resolve, 10));
+  assert.equal(p.messages.length, 1);
+  const message = p.messages[0];
+  assert.deepEqual(
+    { cmd: message.cmd, payload: message.payload, invokeKey: message.invokeKey },
+    { cmd: 'plugin:window|title', payload: { a: 1 }, invokeKey: 'tok-123' },
+  );
+  // The shell answers with settleCall, as its answer script does.
+  p.window.__LORVAN_INTERNALS__.settleCall(message.callback, 'Lorvan Dictionary');
+  assert.equal(await first, 'Lorvan Dictionary');
+
+  const second = p.invoke('plugin:window|close', new Uint8Array([7, 8]));
+  await new Promise((resolve) => setTimeout(resolve, 10));
+  assert.equal(p.sent.length, 1, 'no second request');
+  assert.deepEqual(p.messages[1].payload, [7, 8]);
+  p.window.__LORVAN_INTERNALS__.settleCall(p.messages[1].error, 'refused');
+  await assert.rejects(second, (e) => e === 'refused');
+});
