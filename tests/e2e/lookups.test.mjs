@@ -243,12 +243,14 @@ test("the Lorvan view lists records in file order, opens, clears and copies them
 });
 
 test("turning the switch off and on again starts each view afresh with a new load", async () => {
-  const loads = (name) => js("return performance.getEntriesByType('resource').filter((e) => e.name.endsWith(arguments[0])).length", name);
   await retype("light");
   await (await queryBox()).sendKeys(Key.ENTER);
   await waitFor("the light card", async () => (await viewState(false)).heading === "light");
-  // Counted from here, so the page's earlier loads cannot have filled the timing buffer.
-  await js("performance.clearResourceTimings()");
+  // From here every fetch of the page is counted by path.
+  await js(`const realFetch = window.__realFetch ?? (window.__realFetch = window.fetch);
+            window.__fetched = [];
+            window.fetch = (path, ...rest) => { window.__fetched.push(String(path)); return realFetch(path, ...rest); };`);
+  const loads = (name) => js("return window.__fetched.filter((p) => p === arguments[0]).length", name);
   const englishLoads = await loads("/cenglishtolorvan.json");
   await flip();
   await waitForView(LORVAN_PLACEHOLDER);
@@ -260,8 +262,10 @@ test("turning the switch off and on again starts each view afresh with a new loa
   await flip();
   await waitForView(LORVAN_PLACEHOLDER);
   assert.equal((await viewState(false)).query, "", "the Lorvan query is gone too");
+  assert.equal(await loads("/lorvantoenglish.json"), 2);
   await flip();
   await waitForView(SEARCH);
+  await js("window.fetch = window.__realFetch;");
 });
 
 test("an English dictionary that fails to load shows the error line and logs it", async () => {
