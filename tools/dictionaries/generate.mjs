@@ -7,7 +7,7 @@ import { fileURLToPath } from 'node:url';
 import { loadWordNet } from './lib/wordnet.mjs';
 import { createRandom } from './lib/random.mjs';
 import { pronounceWord } from './lib/pronounce.mjs';
-import { labelsOf, primaryPos, singleWordPool, phrasePool, CLOSED_WORDS } from './lib/vocabulary.mjs';
+import { labelsOf, primaryPos, singleWordPool, phrasePool } from './lib/vocabulary.mjs';
 import { PRONOUNS, PREPOSITIONS, CONJUNCTIONS, DETERMINERS, INTERJECTIONS } from './lib/closed.mjs';
 import { Lexicon } from './lib/lexicon.mjs';
 import { buildLorvanFile } from './lib/lorvan_file.mjs';
@@ -408,8 +408,8 @@ for (const p of OPEN_PHRASES) {
     if (usedKeys.has(shown)) continue;
     usedKeys.add(l);
     const ids = verbal ? e.v : [...e.n, ...e.a, ...e.r];
-    const phraseCost = rng.chance(0.04) ? `${pronounceWord(head)} ` : `${shown} `;
-    addEntry(shown, [{ word: `${shown} `, verb: '', senses: [lex.senses(l, ids.slice(0, Math.min(ids.length, alternativesWanted())))], const: phraseCost }], { attach: head });
+    const phraseConst = rng.chance(0.04) ? `${pronounceWord(head)} ` : `${shown} `;
+    addEntry(shown, [{ word: `${shown} `, verb: '', senses: [lex.senses(l, ids.slice(0, Math.min(ids.length, alternativesWanted())))], const: phraseConst }], { attach: head });
     made++;
   }
   if (made !== 792) throw new Error(`only ${made} phrases`);
