@@ -147,7 +147,7 @@ for (const l of glossaryPhrases) addMember({ key: l, pos: 'n', role: 'bonly', le
 const hyphenated = [...wn.lemmas.keys()]
   .filter((l) => /^[a-z]{2,}-[a-z]{2,}$/.test(l) && generallyUsable(l))
   .sort((x, y) => (wn.tagCounts.get(y) ?? 0) - (wn.tagCounts.get(x) ?? 0) || (x < y ? -1 : 1));
-for (const l of take(hyphenated, 47)) addMember({ key: l, pos: primaryPos(wn, l) === 'a' ? 'a' : 'n', role: 'bonly', lemma: l });
+for (const l of take(hyphenated, 50)) addMember({ key: l, pos: primaryPos(wn, l) === 'a' ? 'a' : 'n', role: 'bonly', lemma: l });
 
 // Open-class single words to fill the tags; the most used share a key with
 // part A, the rest are glossary only.
@@ -610,7 +610,7 @@ for (const m of members) {
   g[c1] = `${g[c1]}\u0315`;
   g[c2] = `${g[c2]}\u0315`;
   // Brackets around a gloss in 21 values.
-  for (const k of rest.slice(0, 17)) g[k] = `${g[k]} [${rng.pick(particles)}]`;
+  for (const k of rest.slice(0, 21)) g[k] = `${g[k]} [${rng.pick(particles)}]`;
 }
 
 const partB = convertGlossary(glossary).map((r) => {
