@@ -135,6 +135,27 @@ describe('record shape', () => {
     for (const r of lorvan) assert.ok(!controls(r.lorvan) && !controls(r.english));
   });
 
+  it('characters beyond ASCII: the Myanmar block and the few documented others', () => {
+    const myanmar = (c) => c >= 0x1000 && c <= 0x109f;
+    const outside = (texts, extra) => {
+      const found = new Set();
+      for (const t of texts) for (const ch of t) {
+        const c = ch.codePointAt(0);
+        if (c > 0x7f && !myanmar(c) && !extra.includes(c)) found.add(c.toString(16));
+      }
+      return [...found];
+    };
+    const cases = [
+      ['English file', english.flatMap((r) => Object.values(r)), [0x300, 0x301, 0x201a, 0xa7, 0x315]],
+      ['Lorvan headwords', lorvan.map((r) => r.lorvan), [0x2014]],
+      ['English definitions', lorvan.map((r) => r.english), [0x2014, 0xb0, 0xf7, 0xbd, 0x221a, 0xd7, 0x2212, 0xbc, 0xbe, 0x2713, 0x2013, 0x271d, 0x25a0]],
+      ['glossary', Object.entries(glossary).flat(), [0x315]],
+    ];
+    for (const [name, texts, extra] of cases) assert.deepEqual(outside(texts, extra), [], name);
+    // Latin letters in a headword only in the one record that holds English text.
+    assert.deepEqual(lorvan.map((r, i) => (/[A-Za-z]/.test(r.lorvan) ? i + 1 : 0)).filter(Boolean), [49]);
+  });
+
   it('normalization form C everywhere but three glossary values', () => {
     const nfc = (s) => s === s.normalize('NFC');
     for (const r of english) for (const v of Object.values(r)) assert.ok(nfc(v));
