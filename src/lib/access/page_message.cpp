@@ -48,7 +48,9 @@ void handle_page_message(const PageCallSite& site, PageCall call, PageCallRespon
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
         // Dropped unused: the layer releases its native request with it. Under WebKitGTK the
-        // page's request then stays pending until the page goes away; nothing of ours is held.
+        // page's fetch then stays pending; what stays is WebKit's record of that request, which
+        // goes with the page (a reload or navigation frees it), so a page can hold only as much
+        // as it keeps asking for. Nothing of ours is held.
         respond = nullptr;
         return;
     }
