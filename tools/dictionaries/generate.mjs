@@ -223,15 +223,17 @@ function alternativesWanted() {
 }
 
 let capitalBudget = 44;
-function headwordRecords(lemma, count, { surfaceOverride, capitalFirst } = {}) {
+function headwordRecords(lemma, count, { surfaceOverride, capitalFirst, shared = false } = {}) {
   let groups = labelsOf(wn, lemma);
   // Capitalised senses (names) only for a few dozen headwords, as in print.
   if (!FIXED.has(lemma)) groups = groups.filter((g) => g.surface === lemma || /^[A-Z][a-z]{3,}$/.test(g.surface));
   if (!capitalFirst && groups.some((g) => g.surface !== lemma)) {
     const lower = groups.filter((g) => g.surface === lemma);
-    if (capitalBudget > 0 && !FIXED.has(lemma) && !surfaceOverride && rng.chance(0.5)) {
+    if (capitalBudget > 0 && !shared && !FIXED.has(lemma) && !surfaceOverride && rng.chance(0.5)) {
       capitalBudget--;
-      groups.sort((x, y) => (x.surface === lemma) - (y.surface === lemma));
+      const upper = groups.filter((g) => g.surface !== lemma);
+      if (upper.length >= count) groups = upper;
+      else groups.sort((x, y) => (x.surface === lemma) - (y.surface === lemma));
     } else if (lower.length && !FIXED.has(lemma)) groups = lower;
   }
   if (capitalFirst) groups.sort((x, y) => (x.surface === lemma) - (y.surface === lemma));
@@ -276,7 +278,7 @@ function closedRecord(w, pos) {
 for (const m of members) {
   if (m.role !== 'both' || m.a === 0) continue;
   if (['pron', 'prep', 'conj', 'det'].includes(m.pos)) { addEntry(m.key, [closedRecord(m.key, m.pos)]); continue; }
-  addEntry(m.key, headwordRecords(m.lemma ?? m.key, m.a, { capitalFirst: m.key === 'bible' }));
+  addEntry(m.key, headwordRecords(m.lemma ?? m.key, m.a, { capitalFirst: m.key === 'bible', shared: true }));
 }
 // Part A only keys with several records.
 const onlyMulti = [];
