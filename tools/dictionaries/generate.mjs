@@ -316,20 +316,18 @@ function derivedPair(base) {
   }
   return null;
 }
-function derivedRecord(base, g, other, og) {
-  const first = COMBINED_FIRST[g.kind];
+function derivedRecord(base, g, ...others) {
+  const forms = [[base, g], ...others];
+  const count = (x) => Math.min(x.synsets.length, alternativesWanted());
   return {
-    word: `${base} / ${other} `,
-    verb: `${first} / ${VERB_LABEL[og.kind]}`,
-    senses: [
-      lex.senses(base, g.synsets.slice(0, Math.min(g.synsets.length, alternativesWanted()))),
-      lex.senses(other, og.synsets.slice(0, Math.min(og.synsets.length, alternativesWanted()))),
-    ],
-    const: `${pronounceWord(base)} / ${pronounceWord(other)} `,
+    word: `${forms.map(([w]) => w).join(' / ')} `,
+    verb: `${COMBINED_FIRST[g.kind]} / ${others.map(([, og]) => VERB_LABEL[og.kind]).join('/ ')}`,
+    senses: forms.map(([w, x]) => lex.senses(w, x.synsets.slice(0, count(x)))),
+    const: `${forms.map(([w]) => pronounceWord(w)).join(' / ')} `,
   };
 }
 {
-  addEntry('abandon / abandonment', [derivedRecord('abandon', labelsOf(wn, 'abandon')[0], 'abandonment', labelsOf(wn, 'abandonment')[0])]);
+  addEntry('abandon / abandonment', [derivedRecord('abandon', labelsOf(wn, 'abandon')[0], ['abandonment', labelsOf(wn, 'abandonment')[0]])]);
   const hn = labelsOf(wn, 'honor');
   addEntry('honor / honour', [{
     word: 'honor / honour ',
@@ -345,7 +343,11 @@ function derivedRecord(base, g, other, og) {
     if (!d) continue;
     usedKeys.add(base);
     usedKeys.add(d[1]);
-    addEntry(`${base} / ${d[1]}`, [derivedRecord(base, d[0], d[1], d[2])]);
+    // Now and then a third form of the same family.
+    const third = rng.chance(0.06) ? derivedPair(base) : null;
+    if (third) usedKeys.add(third[1]);
+    const others = third ? [[d[1], d[2]], [third[1], third[2]]] : [[d[1], d[2]]];
+    addEntry(others.reduce((k, [w]) => `${k} / ${w}`, base), [derivedRecord(base, d[0], ...others)]);
     made++;
   }
   if (made !== 1045) throw new Error(`only ${made} derived records`);
