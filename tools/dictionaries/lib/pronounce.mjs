@@ -18,7 +18,10 @@ function stresses(word) {
 // Plain spelling rules for when the patterns give a different syllable count:
 // a nucleus is a run of vowels; one consonant goes with the next syllable,
 // of two or more the first stays behind; a final silent "e" joins the last.
-function spellingSyllables(word) {
+// With `hiatus`, two vowels that are usually heard apart ("i-o", "u-ou") open
+// two syllables.
+const HIATUS = /^(ia|io|iu|eo|ua|uo|uou|ui|oa|ea)$/;
+function spellingSyllables(word, hiatus = false) {
   const lower = word.toLowerCase();
   const nuclei = [];
   for (let i = 0; i < lower.length; ) {
@@ -26,7 +29,13 @@ function spellingSyllables(word) {
     if (!isVowel) { i++; continue; }
     let j = i;
     while (j < lower.length && VOWEL.test(lower[j])) j++;
-    nuclei.push([i, j]);
+    const run = lower.slice(i, j);
+    const afterQ = i > 0 && (lower[i - 1] === 'q' || lower[i - 1] === 'g');
+    if (hiatus && HIATUS.test(run) && !afterQ) {
+      nuclei.push([i, i + 1], [i + 1, j]);
+    } else {
+      nuclei.push([i, j]);
+    }
     i = j;
   }
   if (nuclei.length > 1) {
@@ -39,6 +48,7 @@ function spellingSyllables(word) {
     const gapStart = nuclei[k][1];
     const gapEnd = nuclei[k + 1][0];
     const gap = gapEnd - gapStart;
+    if (gap === 0) { cuts.push(gapStart); continue; }
     const lastLe = k + 2 === nuclei.length && /[^aeiouy]le$/.test(lower) && gapEnd === lower.length - 1;
     cuts.push(gap <= 1 || lastLe ? gapEnd - (lastLe ? 1 : gap) : gapStart + 1);
   }
@@ -56,6 +66,8 @@ function syllabify(word) {
   if (!marks) return { parts: spelled, marks: null };
   if (patterned.length === marks.length) return { parts: patterned, marks };
   if (spelled.length === marks.length) return { parts: spelled, marks };
+  const apart = spellingSyllables(word, true);
+  if (apart.length === marks.length) return { parts: apart, marks };
   const off = (parts) => Math.abs(parts.length - marks.length);
   return { parts: off(spelled) < off(patterned) ? spelled : patterned, marks };
 }
