@@ -18,6 +18,7 @@ struct AssetEntry {
     std::string_view path;
     std::span<const std::uint8_t> data;
 };
+static_assert(sizeof(AssetEntry) == 32, "a row is two pointer-and-length pairs");
 
 enum class CspHashKind { script, style };
 
