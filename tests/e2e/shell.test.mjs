@@ -49,3 +49,48 @@ test('the main window: title, size, start page, main thread, exit 0 on close', a
     await app.stop();
   }
 });
+
+test('the scheme bridge: long request bodies, status texts and headers reach both sides', async () => {
+  const app = await startApp();
+  try {
+    const { driver } = app;
+    await driver.wait(() => driver.executeScript('return document.readyState === "complete"'), 20000);
+    const inPage = (body) => driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       (async () => { ${body} })().then(done, (e) => done({ thrown: String(e) }));`);
+
+    // Some 300 KB of call body, read by the layer in bounded chunks, arrives whole, on the
+    // scheme road (the page's fetch is watched, so the message road cannot stand in for it).
+    const leaf = await inPage(`
+      const seen = [];
+      const realFetch = window.fetch;
+      window.fetch = (...args) => realFetch(...args).then((r) => {
+        seen.push([String(args[0]).split('/').pop(), r.status]);
+        return r;
+      });
+      const path = 'd'.repeat(300000) + '/leaf.txt';
+      const outcome = await window.__LORVAN_INTERNALS__.invoke('plugin:path|basename', { path })
+        .then((value) => ({ value }), (error) => ({ error }));
+      window.fetch = realFetch;
+      return { outcome, seen };`);
+    assert.deepEqual(leaf, {
+      outcome: { value: 'leaf.txt' },
+      seen: [[encodeURIComponent('plugin:path|basename'), 200]],
+    });
+
+    const answers = await inPage(`
+      const asset = await fetch('/index.html');
+      const preflight = await fetch('ipc://localhost/x', { method: 'OPTIONS' });
+      return {
+        asset: [asset.status, asset.statusText, asset.headers.get('content-type'),
+                asset.headers.get('access-control-allow-origin')],
+        preflight: [preflight.status, preflight.statusText],
+      };`);
+    assert.deepEqual(answers, {
+      asset: [200, 'OK', 'text/html', 'app://localhost'],
+      preflight: [204, 'No Content'],
+    });
+  } finally {
+    await app.stop();
+  }
+});
