@@ -4,9 +4,12 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import os from "node:os";
 import path from "node:path";
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
 import { Key } from "selenium-webdriver";
 import { startApp } from "./harness.mjs";
 
+const run = promisify(execFile);
 let app;
 let driver;
 let origin;
@@ -25,6 +28,7 @@ const frames = (count) => `for (let i = 0; i < ${count}; i++) await new Promise(
 async function open(pathname) {
   await driver.get(origin + pathname);
   await waitFor(`${pathname} to be taken over`, () => js("return !!self.__lorvan?.loader?.modules.has('takeover')"));
+  await recordFetches();
 }
 
 // The switch and what follows it, as the panel shows them.
@@ -53,8 +57,11 @@ async function expectDirection(expected) {
   return state;
 }
 
-// How often the page has asked for a file so far.
-const requests = (name) => js("return performance.getEntriesByType('resource').filter((e) => e.name.endsWith(arguments[0])).length", name);
+// The page's fetches from now on (the web view keeps no resource timing for the app scheme).
+const recordFetches = () =>
+  js(`if (!self.__fetched) { self.__fetched = []; const fetch = self.fetch;
+        self.fetch = (input, init) => (self.__fetched.push(new URL(String(input), location.href).pathname), fetch(input, init)); }`);
+const requests = (name) => js("return (self.__fetched ?? []).filter((p) => p === arguments[0]).length", name);
 
 async function settleSwitch() {
   await waitFor("the switch to settle", async () => !(await panelState()).state.includes("changing"));
@@ -76,7 +83,16 @@ before(async () => {
   app = await startApp();
   driver = app.driver;
   await waitFor("the start page", async () => (await driver.getTitle()) === "eLorvanDictionary");
-  origin = new URL(await driver.getCurrentUrl()).origin;
+  // The app scheme is not a special scheme, so URL.origin would be "null".
+  const start = new URL(await driver.getCurrentUrl());
+  origin = `${start.protocol}//${start.host}`;
+  // A real click into the window (on the version line), as a user's first one: it gives the
+  // web view the keyboard focus, without which no element matches :focus.
+  const win = await app.findWindow("Lorvan Dictionary");
+  await run("xdotool", ["mousemove", String(win.x + win.width / 2), String(win.y + win.height - 6), "click", "1"], {
+    env: { ...process.env, DISPLAY: app.display },
+  });
+  await waitFor("the page to have the focus", () => js("return document.hasFocus()"));
   await waitFor("the takeover", () => js("return !!self.__lorvan?.loader?.modules.has('takeover')"));
 });
 
@@ -84,19 +100,30 @@ after(async () => {
   await app?.stop();
 });
 
-test("loading the start page requests only the files that it uses", async () => {
-  const head = await js(`return [...document.querySelectorAll('head link[rel=stylesheet], head script[src], body script[src]')]
-    .map((e) => new URL(e.href ?? e.src).pathname)`);
-  const allowed = new Set([...head, "/fonts/Bokor-Regular.ttf", "/favicon.ico", "/cenglishtolorvan.json", "/lorvantoenglish.json"]);
-  await js("return new Promise((resolve) => setTimeout(resolve, 500))");
-  const requested = await js("return performance.getEntriesByType('resource').map((e) => e.name)");
-  assert.ok(requested.length >= head.length, `the page's own scripts and sheet appear: ${requested}`);
-  for (const url of requested) {
-    assert.equal(new URL(url).origin, origin, `${url} stays on the app's own origin`);
-    assert.ok(allowed.has(new URL(url).pathname), `${url} is used by the page`);
-    assert.doesNotMatch(url, /\.txt(\?|$)|polyfill|manifest|\.svg|\.woff2?$/, url);
-  }
-  for (const pathname of head) assert.ok(requested.some((url) => new URL(url).pathname === pathname), `${pathname} loaded`);
+test("the start page uses no file beyond its sheet, scripts, display face, icon and dictionaries", async () => {
+  const page = await js(`
+    const sheetUrls = [];
+    for (const sheet of document.styleSheets)
+      for (const rule of sheet.cssRules)
+        for (const m of rule.cssText.matchAll(/url\\("?([^")]+)"?\\)/g)) sheetUrls.push(new URL(m[1], sheet.href).pathname);
+    return {
+      head: [...document.querySelectorAll('head link[rel=stylesheet], head script[src], body script[src]')].map((e) => e.href ?? e.src),
+      referenced: [...document.querySelectorAll('[src], [href]')].map((e) => e.src || e.href),
+      sheetUrls,
+      faces: [...document.fonts].map((f) => f.family + ' ' + f.status),
+      modules: [...self.__lorvan.loader.modules.keys()].sort(),
+      timed: performance.getEntriesByType('resource').map((e) => e.name),
+    };`);
+  const icon = `${origin}/favicon.ico`;
+  assert.equal(page.head.length, 7, "the sheet, five scripts in the head and the module loader");
+  assert.deepEqual(page.referenced.filter((url) => !page.head.includes(url) && url !== icon), [], "nothing else is referenced, nothing was loaded on demand");
+  for (const url of page.head) assert.ok(url.startsWith(`${origin}/_lorvan/static/`), url);
+  assert.deepEqual(page.sheetUrls, ["/fonts/Bokor-Regular.ttf"], "the sheet names the display face only");
+  assert.deepEqual(page.faces, ["Bokor loaded"], "no other face is declared or fetched");
+  assert.deepEqual(page.modules, ["home", "payload", "takeover"]);
+  // Where the web view does keep resource timing, it must tell the same.
+  const allowed = new Set([...page.head, icon, ...["/fonts/Bokor-Regular.ttf", "/cenglishtolorvan.json"].map((p) => origin + p)]);
+  for (const url of page.timed) assert.ok(allowed.has(url), url);
 });
 
 test("the first paint, without scripts, is the switch off and 'Loading...', and the takeover changes none of it", async () => {
@@ -155,6 +182,7 @@ test("the first paint, without scripts, is the switch off and 'Loading...', and 
 
 test("a click toggles the switch, and each change shows a fresh view of the other direction", async () => {
   await reset();
+  await recordFetches();
   const lorvanBefore = await requests("/lorvantoenglish.json");
   await js("document.querySelector('[role=switch]').__marked = true; document.querySelector('main .container').children[2].__marked = true");
   await driver.findElement({ css: "[role=switch]" }).click();
@@ -350,14 +378,14 @@ test("/coffee shows the one credit line in the body's face and small text", asyn
   await open("/coffee");
   const page = await js(`const p = document.body.firstElementChild; const s = getComputedStyle(p);
     return { title: document.title, count: document.body.querySelectorAll(':not(script)').length, text: p.textContent,
-             face: s.fontFamily, size: s.fontSize, fonts: performance.getEntriesByType('resource').filter((e) => /\\.(ttf|json)$/.test(e.name)).length }`);
+             face: s.fontFamily, size: s.fontSize, faces: [...document.fonts].map((f) => f.family + ' ' + f.status) }`);
   assert.deepEqual(page, {
     title: "eLorvanDictionary",
     count: 1,
     text: "Made With \u2764\uFE0F in Velthorn.",
     face: "Arial, Helvetica, sans-serif",
     size: "14px",
-    fonts: 0,
+    faces: ["Bokor unloaded"],
   });
 });
 
