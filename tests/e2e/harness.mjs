@@ -29,6 +29,9 @@ import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { Builder, Capabilities } from 'selenium-webdriver';
 
+// The client's own helpers, for tests that live outside this folder.
+export { By, Key, until } from 'selenium-webdriver';
+
 const run = promisify(execFile);
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repoRoot = path.resolve(here, '..', '..');

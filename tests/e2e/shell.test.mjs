@@ -1,10 +1,13 @@
 // The real binary: no display, the main window under Xvfb, the main thread, closing.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
+import { promisify } from 'node:util';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { binaryPath, startApp } from './harness.mjs';
+
+const run = promisify(execFile);
 
 function runWithoutDisplay() {
   const env = { ...process.env };
@@ -31,6 +34,8 @@ test('the main window: title, size, start page, main thread, exit 0 on close', a
   try {
     const window = await app.findWindow('Lorvan Dictionary');
     assert.deepEqual([window.width, window.height], [1000, 900]);
+    const { stdout: icon } = await run('xprop', ['-display', app.display, '-id', window.id, '_NET_WM_ICON']);
+    assert.match(icon, /Icon \(32 x 32\)/, 'the default window icon');
 
     assert.equal(await app.driver.getCurrentUrl(), 'app://localhost/');
 
