@@ -357,6 +357,48 @@ test("screenshot of the start page, light scheme", async () => {
   console.log(`# start page (light): ${file}`);
 });
 
+test("the switch on its own: Enter submits an enclosing form only, Space toggles an uncontrolled one, disabled does nothing", async () => {
+  await reset();
+  // The page's own switch and library chunks, mounted into a form of the test's.
+  const mounted = await jsAsync(`
+    const chunk = (name) => [...document.scripts].find((s) => s.src.includes('/chunks/' + name + '-')).src;
+    const { Switch } = await import(chunk('switch'));
+    const { h, render } = await import(chunk('renderer'));
+    const form = document.createElement('form');
+    form.id = 'switch-form';
+    self.__seen = { submits: 0, changes: [] };
+    form.onsubmit = (event) => { event.preventDefault(); self.__seen.submits += 1; };
+    document.body.appendChild(form);
+    render(h('div', null,
+      h(Switch, { onChange: (value) => self.__seen.changes.push(value), className: 'own' }, h('span', null)),
+      h(Switch, { disabled: true, defaultChecked: true, onChange: (value) => self.__seen.changes.push('disabled ' + value), className: 'off' }),
+      h(Switch, { autoFocus: true, className: 'auto' })), form);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    const state = (b) => [b.getAttribute('aria-checked'), b.getAttribute('data-lorvan-switch-state'), b.hasAttribute('disabled')];
+    return { ids: [...form.querySelectorAll('button')].map((b) => b.id), auto: document.activeElement.className,
+             states: [...form.querySelectorAll('button')].map(state) };`);
+  assert.equal(mounted.error, undefined, mounted.error);
+  assert.equal(new Set(mounted.ids).size, 3, `each switch has its own id: ${mounted.ids}`);
+  for (const id of mounted.ids) assert.match(id, /^lorvan-switch-/);
+  assert.equal(mounted.auto, "auto");
+  assert.deepEqual(mounted.states.slice(0, 2), [["false", "", false], ["true", "checked disabled", true]]);
+  assert.ok(mounted.states[2][1].split(" ").includes("autofocus"), mounted.states[2][1]);
+
+  const own = await driver.findElement({ css: "#switch-form .own" });
+  await js("arguments[0].focus()", own);
+  await driver.actions({ async: true }).keyDown(Key.ENTER).keyUp(Key.ENTER).perform();
+  await driver.actions({ async: true }).keyDown(Key.SPACE).keyUp(Key.SPACE).perform();
+  await driver.findElement({ css: "#switch-form .off" }).click().catch(() => {});
+  await js("document.querySelector('#switch-form .off').click()");
+  await driver.sleep(100);
+  const seen = await js(`const own = document.querySelector('#switch-form .own');
+    const result = { ...self.__seen, own: own.getAttribute('aria-checked'), off: document.querySelector('#switch-form .off').getAttribute('aria-checked') };
+    document.getElementById('switch-form').remove();
+    return result;`);
+  assert.deepEqual(seen, { submits: 1, changes: [true], own: "true", off: "true" });
+  await expectDirection(OFF);
+});
+
 test("/dictionary shows the panel alone and behaves as on the start page", async () => {
   await open("/dictionary");
   const page = await js(`return { title: document.title, first: document.body.firstElementChild.className,
