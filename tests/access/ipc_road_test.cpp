@@ -121,6 +121,53 @@ TEST(IpcRoad, PreflightAllowsOurHeadersAndAForgedTokenIsNeverAnswered) {
     EXPECT_FALSE(answered);
 }
 
+TEST(IpcRoad, BodiesTooDeepOrBrokenAreRefusedAndOnlyWithTheRightToken) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Row {
+        std::string body;
+        const char* sent_token;
+        std::optional<std::string> error;  // nothing: no answer at all
+    };
+    const Row rows[] = {
+        {deep, token, "the call's body nests too deeply"},
+        {deep, "forged", std::nullopt},
+        {"{not json", token, "the call's body is not JSON"},
+        {"{not json", "forged", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        Shell shell;
+        SchemeRequest request = page_post("plugin%3Awindow%7Ctitle", row.sent_token);
+        request.body = bytes(row.body);
+        std::optional<SchemeResponse> response;
+        testing::internal::CaptureStderr();
+        answer_ipc_request(shell.site(), request, [&](SchemeResponse r) { response = std::move(r); });
+        const std::string written = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(response.has_value(), row.error.has_value()) << row.body.substr(0, 9);
+        if (response && row.error) {
+            EXPECT_EQ(response->status, 400);
+            EXPECT_EQ(text_of(response->body), *row.error);
+        } else {
+            EXPECT_NE(written.find("did not match"), std::string::npos);
+        }
+    }
+
+    Shell shell;
+    bool answered = false;
+    const std::string message = R"({"cmd":"plugin:event|emit","callback":"1","error":"2","invokeKey":")" +
+                                std::string(token) + R"(","payload":)" + deep + "}";
+    answer_ipc_message(shell.site(), message, "app://localhost/", [&](std::string) { answered = true; });
+    EXPECT_FALSE(answered);
+}
+
+TEST(IpcRoad, JsonDepth) {
+    const std::pair<const char*, bool> rows[] = {
+        {"{}", true},          {"[[[]]]", true},       {"[[[[]]]]", false},
+        {R"(["[[[[["])", true}, {R"(["\"[[[["])", true}, {R"({"a":{"b":[{}]}})", false},
+        {"]]]][[[", true},
+    };
+    for (const auto& [text, within] : rows) EXPECT_EQ(json_depth_within(text, 3), within) << text;
+}
+
 TEST(IpcRoad, TheMessageRoadSettlesThroughAScript) {
     Shell shell;
     std::vector<std::string> scripts;

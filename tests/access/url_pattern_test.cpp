@@ -58,6 +58,15 @@ TEST(UrlPattern, MatchesAddresses) {
     }
 }
 
+TEST(UrlPattern, OverlongAddressPartsNeverMatchInsteadOfExhaustingTheStack) {
+    auto pattern = compile_url_pattern("https://example.com/*");
+    ASSERT_TRUE(pattern);
+    const std::string at_limit(url_component_match_limit - 1, 'a');
+    EXPECT_TRUE(pattern->matches("https://example.com/" + at_limit));
+    EXPECT_FALSE(pattern->matches("https://example.com/" + std::string(200000, 'a')));
+    EXPECT_FALSE(pattern->matches("https://example.com/?" + std::string(200000, 'q')));
+}
+
 TEST(UrlPattern, NamedAndNumberedGroupsCaptureTheirText) {
     auto pattern = compile_url_pattern("https://:tenant.example.com/:kind(books|films)/*");
     ASSERT_TRUE(pattern);

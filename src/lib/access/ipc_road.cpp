@@ -51,6 +51,25 @@ std::string allowed_origin_of(const SchemeRequest& request) {
 
 }  // namespace
 
+bool json_depth_within(std::string_view text, std::size_t limit) {
+    std::size_t depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
 std::expected<PageCall, std::string> page_call_from_request(const SchemeRequest& request) {
     std::string_view uri = request.uri;
     const std::size_t scheme_end = uri.find("://");
@@ -72,6 +91,10 @@ std::expected<PageCall, std::string> page_call_from_request(const SchemeRequest&
     const std::string* type = find_header(request, "Content-Type");
     const bool is_json = type && type->starts_with("application/json");
     if (is_json) {
+        const std::string_view text(reinterpret_cast<const char*>(request.body.data()),
+                                    request.body.size());
+        if (!json_depth_within(text, page_call_max_depth))
+            return std::unexpected("the call's body nests too deeply");
         nlohmann::json body = nlohmann::json::parse(request.body.begin(), request.body.end(),
                                                     nullptr, false);
         if (body.is_discarded()) return std::unexpected("the call's body is not JSON");
@@ -121,6 +144,12 @@ void answer_ipc_request(const PageCallSite& site, const SchemeRequest& request,
     }
     auto call = page_call_from_request(request);
     if (!call) {
+        // Even a call that cannot be read gets no answer without the right token.
+        const std::string* token = find_header(request, ipc_token_header);
+        if (!token || !tokens_equal(*token, site.ipc_token)) {
+            report_wrong_token(token ? *token : std::string());
+            return;
+        }
         respond(ipc_answer_response(std::unexpected(call.error()), allowed_origin));
         return;
     }
@@ -132,6 +161,8 @@ void answer_ipc_request(const PageCallSite& site, const SchemeRequest& request,
 
 std::expected<PageCall, std::string> page_call_from_message(std::string_view message,
                                                             std::string page_address) {
+    if (!json_depth_within(message, page_call_max_depth))
+        return std::unexpected("the call message nests too deeply");
     nlohmann::json value = nlohmann::json::parse(message, nullptr, false);
     if (value.is_discarded() || !value.is_object()) return std::unexpected("the call message is not a JSON object");
     auto text = [&](const char* key) -> std::string {

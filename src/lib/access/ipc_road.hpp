@@ -18,6 +18,13 @@ inline constexpr std::string_view ipc_token_header = "Lorvan-Invoke-Key";
 inline constexpr std::string_view ipc_callback_header = "Lorvan-Callback";
 inline constexpr std::string_view ipc_error_header = "Lorvan-Error";
 
+// Bodies nested deeper than this are refused: copying or writing out a JSON value recurses
+// once a level, and a page could otherwise exhaust the stack with "[[[[...".
+inline constexpr std::size_t page_call_max_depth = 256;
+
+// Whether the JSON text's arrays and objects nest at most `limit` deep (strings skipped).
+bool json_depth_within(std::string_view text, std::size_t limit);
+
 // The command from "ipc://localhost/<percent-encoded command>", the page address from
 // "Origin", the token and the two identifiers from our headers, the body by its content type.
 std::expected<PageCall, std::string> page_call_from_request(const SchemeRequest& request);

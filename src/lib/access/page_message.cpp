@@ -39,14 +39,18 @@ CommandName split_command(std::string_view text) {
     return {std::string(text.substr(0, bar)), std::string(rest.substr(0, rest.find('|')))};
 }
 
+void report_wrong_token(std::string_view received) {
+    const std::string line =
+        "the page call's ipc token did not match; received \"" + escape_for_log(received) + "\"\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
 void handle_page_message(const PageCallSite& site, PageCall call, PageCallResponder respond) {
     const CallerOrigin caller = classify_caller_origin(call.page_address, site.origin_rules);
 
     if (!tokens_equal(call.token, site.ipc_token)) {
-        const std::string line = "the page call's ipc token did not match; received \"" +
-                                 escape_for_log(call.token) + "\"\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
+        report_wrong_token(call.token);
         // Dropped unused: the layer releases its native request with it. Under WebKitGTK the
         // page's fetch then stays pending; what stays is WebKit's record of that request, which
         // goes with the page (a reload or navigation frees it), so a page can hold only as much

@@ -41,6 +41,9 @@ struct CommandName {
 };
 CommandName split_command(std::string_view text);
 
+// The one line a call with a wrong token leaves on standard error.
+void report_wrong_token(std::string_view received);
+
 // A wrong token writes one line to standard error and drops the responder unused: the page
 // gets no answer at all.
 void handle_page_message(const PageCallSite& site, PageCall call, PageCallResponder respond);

@@ -486,6 +486,9 @@ std::optional<UrlPatternMatch> UrlPattern::match(const PageUrl& url) const {
     for (std::size_t i = 0; i < url_component_count; ++i) {
         const CompiledComponent& component = components[i];
         const std::string& text = component_text(url, i);
+        // std::regex recurses once a character or so: a page address of some ten thousand
+        // characters would overflow the stack. An address part that long never matches.
+        if (text.size() > url_component_match_limit) return std::nullopt;
         std::smatch groups;
         if (!std::regex_match(text, groups, component.compiled)) return std::nullopt;
         for (std::size_t g = 0; g < component.names.size(); ++g)

@@ -19,6 +19,9 @@ namespace lorvan {
 enum class UrlComponent { protocol, username, password, hostname, port, pathname, search, hash };
 inline constexpr std::size_t url_component_count = 8;
 
+// The longest address part (host, path, query...) that a pattern is matched against.
+inline constexpr std::size_t url_component_match_limit = 2048;
+
 struct CompiledComponent {
     std::string pattern;              // the component's pattern text
     std::string regexp;               // what it compiled to, "^...$"
