@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "asset_road/http_form_road.hpp"
 
@@ -32,11 +33,16 @@ struct PendingRequest {
 };
 
 void finish_with(WebKitURISchemeRequest* request, SchemeResponse answer) {
-    auto* bytes = g_bytes_new(answer.body.data(), answer.body.size());
+    // The stream takes the body over: no copy of a dictionary-sized answer.
+    const gsize size = answer.body.size();
+    auto* body = new std::vector<std::uint8_t>(std::move(answer.body));
+    GBytes* bytes = g_bytes_new_with_free_func(
+        body->data(), size, [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); },
+        body);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     g_bytes_unref(bytes);
     WebKitURISchemeResponse* response =
-        webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer.body.size()));
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(size));
     g_object_unref(stream);
     const std::string reason(reason_phrase(answer.status));
     webkit_uri_scheme_response_set_status(response, answer.status, reason.c_str());
