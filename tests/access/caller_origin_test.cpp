@@ -32,6 +32,8 @@ TEST(ClassifyCallerOrigin, BothWebViewLayers) {
         {"http://app.localhost", "http://app.localhost.example.com/", false},
         {"http://app.localhost", "http://localhost/", false},
         {"http://app.localhost", "app://localhost", false},
+        {"http://app.localhost", "http://evil.example\\@app.localhost/", false},
+        {"http://app.localhost", "http://user@app.localhost/", true},
         // Nothing that is not an address is local.
         {"app://localhost", "null", false},
         {"app://localhost", "", false},

@@ -38,7 +38,12 @@ std::optional<PageUrl> parse_page_url(std::string_view text) {
 
     PageUrl url;
     url.scheme = lower(scheme);
-    std::string_view rest = text.substr(colon + 1);
+    // Browsers read "\" as "/" in addresses of the web's own schemes: "https://a.com\@b.com/"
+    // is on a.com, not b.com.
+    std::string normalized_rest(text.substr(colon + 1));
+    if (!default_port(url.scheme).empty() || url.scheme == "file")
+        std::replace(normalized_rest.begin(), normalized_rest.end(), '\\', '/');
+    std::string_view rest = normalized_rest;
 
     if (const std::size_t hash = rest.find('#'); hash != std::string_view::npos) {
         url.fragment = std::string(rest.substr(hash + 1));
