@@ -103,6 +103,27 @@ TEST(EventLoop, ASetupFailureIsAFatalStopWithItsText) {
     EXPECT_TRUE(made.layer->windows().empty()) << "the loop released its windows first";
 }
 
+TEST(EventLoop, AWindowThatCannotBeBuiltIsASetupFailureAndTheHookNeverRuns) {
+    bool hook_ran = false;
+    auto made = build_headless([](AppContext& c) {
+        c.settings.windows = {window("main", true), window("main", true)};
+    });
+    made.shell.setup_hook = [&](const ShellHandle&) -> std::expected<void, std::string> {
+        hook_ran = true;
+        return {};
+    };
+    try {
+        drive_event_loop(made.shell);
+        FAIL() << "the loop returned";
+    } catch (const FatalError& stop) {
+        EXPECT_STREQ(stop.what(), "Failed to setup app: failed to create a window: a window "
+                                  "labelled \"main\" already exists");
+    }
+    EXPECT_FALSE(hook_ran);
+    EXPECT_TRUE(made.layer->windows().empty());
+    EXPECT_TRUE(made.shell.manager->windows.empty());
+}
+
 TEST(EventLoop, AFatalErrorInAHandlerIsHeldUntilThatEventIsHandled) {
     auto made = build_headless();
     HeadlessLayer* layer = made.layer;
