@@ -67,15 +67,26 @@ async function settleSwitch() {
   await waitFor("the switch to settle", async () => !(await panelState()).state.includes("changing"));
 }
 
-// Every test starts from the switch off, settled, with the pointer away from it.
+// Every test starts with the switch settled, unfocused and the pointer away from it, in the
+// direction the last test left (each turn to English costs a full load of its dictionary).
+// Gives back whether the switch is on.
 async function reset() {
   // Two moves, so that the pointer really travels even if it was already at one of the points.
   await driver.actions({ async: true }).move({ origin: await driver.findElement({ css: "body" }), x: 0, y: -300 }).move({ x: 2, y: 2 }).perform();
-  if ((await panelState()).checked === "true") await js("document.querySelector('[role=switch]').click()");
   await settleSwitch();
   await js("document.activeElement?.blur()");
-  await expectDirection(OFF);
+  return (await panelState()).checked === "true";
 }
+
+async function turnTo(on) {
+  if ((await reset()) !== on) await js("document.querySelector('[role=switch]').click()");
+  await settleSwitch();
+  await expectDirection(on ? ON : OFF);
+}
+
+// A state attribute's text: the true flags in their fixed order.
+const FLAG_ORDER = ["checked", "disabled", "hover", "focus", "active", "autofocus", "changing"];
+const flagText = (...flags) => FLAG_ORDER.filter((flag) => flags.includes(flag)).join(" ");
 
 const moreRequests = (name, count) => waitFor(`${count} requests of ${name}`, async () => (await requests(name)) === count);
 
@@ -181,7 +192,7 @@ test("the first paint, without scripts, is the switch off and 'Loading...', and 
 });
 
 test("a click toggles the switch, and each change shows a fresh view of the other direction", async () => {
-  await reset();
+  await turnTo(false);
   await recordFetches();
   const lorvanBefore = await requests("/lorvantoenglish.json");
   await js("document.querySelector('[role=switch]').__marked = true; document.querySelector('main .container').children[2].__marked = true");
@@ -204,61 +215,57 @@ test("a click toggles the switch, and each change shows a fresh view of the othe
   assert.equal(await js("return document.querySelector('main input').value"), "", "nothing typed survives");
   await moreRequests("/cenglishtolorvan.json", englishBefore + 1);
   await moreRequests("/lorvantoenglish.json", lorvanBefore + 2);
-  await driver.findElement({ css: "[role=switch]" }).click();
-  await expectDirection(OFF);
-  await settleSwitch();
 });
 
 test("the changing flag rises at a toggle and falls two frames later", async () => {
-  await reset();
+  const on = !(await reset());
   const seen = await jsAsync(`
     const button = document.querySelector('[role=switch]');
-    const state = () => button.getAttribute('data-lorvan-switch-state');
+    const state = () => [button.getAttribute('data-lorvan-switch-state'), button.hasAttribute('data-changing')];
     button.click();
     await new Promise((resolve) => setTimeout(resolve, 0));
     const raised = state();
     ${frames(4)}
-    const lowered = state();
-    button.click();
-    ${frames(4)}
-    return [raised, lowered, state(), button.hasAttribute('data-changing')];`);
-  assert.deepEqual(seen, ["checked changing", "checked", "", false]);
-  await expectDirection(OFF);
+    return [raised, state()];`);
+  const now = on ? ["checked"] : [];
+  assert.deepEqual(seen, [
+    [flagText(...now, "changing"), true],
+    [flagText(...now), false],
+  ]);
+  await expectDirection(on ? ON : OFF);
 });
 
 test("Space toggles once, on release; Enter and a click on the label change nothing", async () => {
-  await reset();
+  const on = await reset();
   const button = await driver.findElement({ css: "[role=switch]" });
   await js("arguments[0].focus()", button);
   const actions = () => driver.actions({ async: true });
+  const pause = () => js("return new Promise((resolve) => setTimeout(resolve, 100))");
   await actions().keyDown(Key.SPACE).perform();
-  await js(`return new Promise((resolve) => setTimeout(resolve, 100))`);
-  await expectDirection(OFF);
-  // Held down: the key repeats, and still one toggle follows on release.
+  await pause();
+  await expectDirection(on ? ON : OFF);
+  // Held down, the key repeats; still one toggle follows, on release.
   await actions().keyDown(Key.SPACE).keyDown(Key.SPACE).keyUp(Key.SPACE).perform();
-  await expectDirection(ON);
-  await settleSwitch();
-  await actions().keyDown(Key.SPACE).keyUp(Key.SPACE).perform();
-  await expectDirection(OFF);
+  await pause();
+  await expectDirection(on ? OFF : ON);
   await settleSwitch();
 
   await button.sendKeys(Key.ENTER);
   await actions().keyDown(Key.ENTER).keyUp(Key.ENTER).perform();
-  await js(`return new Promise((resolve) => setTimeout(resolve, 100))`);
-  await expectDirection(OFF);
+  await pause();
+  await expectDirection(on ? OFF : ON);
   await driver.findElement({ css: "main .font-bokor" }).click();
-  await js(`return new Promise((resolve) => setTimeout(resolve, 100))`);
-  await expectDirection(OFF);
+  await pause();
+  await expectDirection(on ? OFF : ON);
 });
 
 test("the focus ring shows on every focus; the focus flag only for keyboard focus", async () => {
-  await reset();
+  await turnTo(true);
   const ring = () =>
     js(`const b = document.querySelector('[role=switch]');
         return { focused: document.activeElement === b, shadow: getComputedStyle(b).boxShadow,
                  flags: b.getAttribute('data-lorvan-switch-state').split(' ').filter((f) => f !== 'hover' && f !== '') };`);
   // Keyboard: from the Lorvan view's query box, one step back in the tab order is the switch.
-  await driver.findElement({ css: "[role=switch]" }).click();
   await waitFor("the Lorvan view", async () => (await panelState()).view === LORVAN_PLACEHOLDER);
   await js("document.querySelector('main input').focus()");
   await driver.actions({ async: true }).keyDown(Key.SHIFT).sendKeys(Key.TAB).keyUp(Key.SHIFT).perform();
@@ -271,17 +278,19 @@ test("the focus ring shows on every focus; the focus flag only for keyboard focu
   assert.deepEqual(blurred.flags, ["checked"]);
   assert.doesNotMatch(blurred.shadow, /rgb\(79, 70, 229\)/);
 
-  // Mouse: the ring shows too, and the flag stays down.
-  await driver.findElement({ css: "[role=switch]" }).click();
-  await settleSwitch();
+  // Mouse: a press focuses it (released elsewhere, so it does not toggle): the ring shows too,
+  // and the flag stays down.
+  const button = await driver.findElement({ css: "[role=switch]" });
+  await driver.actions({ async: true }).move({ origin: button }).press().move({ x: 300, y: 600 }).release().perform();
   const mouse = await ring();
   assert.equal(mouse.focused, true);
   assert.match(mouse.shadow, /rgb\(79, 70, 229\) 0px 0px 0px 4px/);
-  assert.deepEqual(mouse.flags, []);
+  assert.deepEqual(mouse.flags, ["checked"]);
+  await expectDirection(ON);
 });
 
 test("the hover and active flags follow the pointer", async () => {
-  await reset();
+  const now = (await reset()) ? ["checked"] : [];
   const flags = () => js("return document.querySelector('[role=switch]').getAttribute('data-lorvan-switch-state')");
   const button = await driver.findElement({ css: "[role=switch]" });
   const seen = [];
@@ -295,14 +304,13 @@ test("the hover and active flags follow the pointer", async () => {
   seen.push(await flags());
   await driver.actions({ async: true }).move({ x: 300, y: 600 }).release().perform();
   seen.push(await flags());
-  assert.deepEqual(seen, ["hover", "hover active", "", "hover active", ""]);
-  await expectDirection(OFF);
+  const expected = [["hover"], ["hover", "active"], [], ["hover", "active"], []];
+  assert.deepEqual(seen, expected.map((flags) => flagText(...now, ...flags)));
 });
 
 test("the look: band colours, fonts, panel container and view box widths in the 1000 px window", async () => {
-  await reset();
   // The Lorvan view draws its box at once, so the box is measured there.
-  await driver.findElement({ css: "[role=switch]" }).click();
+  await turnTo(true);
   await waitFor("the Lorvan view", async () => (await panelState()).view === LORVAN_PLACEHOLDER);
   await settleSwitch();
   await waitFor("the colour and slide transitions to end", () => js("return document.getAnimations().length === 0"));
@@ -344,13 +352,10 @@ test("the look: band colours, fonts, panel container and view box widths in the 
   assert.equal(look.viewBox, 752);
   assert.match(look.viewShadow, /rgb\(191, 219, 254\) 0px 25px 50px -12px/);
   assert.equal(look.bokorLoaded, true);
-  await driver.findElement({ css: "[role=switch]" }).click();
-  await expectDirection(OFF);
-  await settleSwitch();
 });
 
 test("screenshot of the start page, light scheme", async () => {
-  await reset();
+  await turnTo(false);
   await waitFor("the English view to load", async () => (await panelState()).view !== "Loading...", 30000);
   await js("return document.fonts.ready.then(() => true)");
   const file = await app.screenshot(path.join(process.env.LORVAN_E2E_SHOTS ?? os.tmpdir(), "start-page-light.png"));
@@ -358,7 +363,7 @@ test("screenshot of the start page, light scheme", async () => {
 });
 
 test("the switch on its own: Enter submits an enclosing form only, Space toggles an uncontrolled one, disabled does nothing", async () => {
-  await reset();
+  const on = await reset();
   // The page's own switch and library chunks, mounted into a form of the test's.
   const mounted = await jsAsync(`
     const chunk = (name) => [...document.scripts].find((s) => s.src.includes('/chunks/' + name + '-')).src;
@@ -396,7 +401,7 @@ test("the switch on its own: Enter submits an enclosing form only, Space toggles
     document.getElementById('switch-form').remove();
     return result;`);
   assert.deepEqual(seen, { submits: 1, changes: [true], own: "true", off: "true" });
-  await expectDirection(OFF);
+  await expectDirection(on ? ON : OFF);
 });
 
 test("/dictionary shows the panel alone and behaves as on the start page", async () => {
