@@ -52,11 +52,17 @@ function contentHash(bytes) {
 function buildStyleSheet() {
   const cli = path.join(web, "node_modules", "tailwindcss", "lib", "cli.js");
   const sheet = path.join(out, ".sheet.css");
-  execFileSync(
-    process.execPath,
-    [cli, "-c", path.join(web, "tailwind.config.js"), "-i", path.join(src, "styles", "globals.css"), "-o", sheet, "--minify"],
-    { cwd: web, stdio: ["ignore", "ignore", "pipe"], env: { ...process.env, BROWSERSLIST_IGNORE_OLD_DATA: "1" } },
-  );
+  try {
+    execFileSync(
+      process.execPath,
+      [cli, "-c", path.join(web, "tailwind.config.js"), "-i", path.join(src, "styles", "globals.css"), "-o", sheet, "--minify"],
+      { cwd: web, stdio: ["ignore", "ignore", "pipe"], env: { ...process.env, BROWSERSLIST_IGNORE_OLD_DATA: "1" } },
+    );
+  } catch (error) {
+    // Tailwind reports progress on its error stream too, so it is shown only when it failed.
+    process.stderr.write(error.stderr ?? "");
+    throw new Error("the style sheet could not be generated");
+  }
   const bytes = fs.readFileSync(sheet);
   fs.rmSync(sheet);
   const url = `${STATIC}/css/${contentHash(bytes)}.css`;
@@ -141,6 +147,19 @@ function write(url, bytes) {
   fs.writeFileSync(file, bytes);
 }
 
+// Several build trees may build the site at once; the last one to finish stands.
+function replaceSite() {
+  for (let attempt = 1; ; attempt += 1) {
+    fs.rmSync(site, { recursive: true, force: true });
+    try {
+      fs.renameSync(out, site);
+      return;
+    } catch (error) {
+      if (attempt === 5 || !["ENOTEMPTY", "EEXIST"].includes(error.code)) throw error;
+    }
+  }
+}
+
 async function main() {
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(out, { recursive: true });
@@ -153,8 +172,7 @@ async function main() {
   }
   // The dictionaries, fonts and icon are served as they are.
   if (fs.existsSync(path.join(web, "public"))) fs.cpSync(path.join(web, "public"), out, { recursive: true });
-  fs.rmSync(site, { recursive: true, force: true });
-  fs.renameSync(out, site);
+  replaceSite();
   console.log(`site ${build}: ${SITE_PAGES.length} pages, ${Object.keys(chunks).length} chunks -> out/`);
 }
 

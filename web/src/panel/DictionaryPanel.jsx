@@ -9,7 +9,7 @@ const KNOB_CLASSES =
   "pointer-events-none inline-block h-5 w-5 transform rounded-full bg-white shadow ring-0 transition duration-200 ease-in-out ";
 
 // What each direction shows; the view's key makes every change mount a fresh view.
-export const DIRECTIONS = {
+const DIRECTIONS = {
   false: { label: "English To Lorvan", track: "bg-gray-200", knob: "translate-x-0", View: EnglishLookup, key: "english" },
   true: { label: "Lorvan To English", track: "bg-indigo-600", knob: "translate-x-5", View: LorvanLookup, key: "lorvan" },
 };
