@@ -99,3 +99,17 @@ test('the scheme bridge: long request bodies, status texts and headers reach bot
     await app.stop();
   }
 });
+
+test('closing the window as a window manager does ends the process with code 0', {
+  skip: process.env.LORVAN_SEND_WINDOW_CLOSE ? false : 'LORVAN_SEND_WINDOW_CLOSE is not set',
+}, async () => {
+  const app = await startApp();
+  try {
+    const window = await app.findWindow('Lorvan Dictionary');
+    await run(process.env.LORVAN_SEND_WINDOW_CLOSE, [app.display, window.id]);
+    assert.equal(await app.exitCode(), 0);
+    assert.equal(await app.stderr(), '');
+  } finally {
+    await app.stop();
+  }
+});

@@ -45,6 +45,7 @@ public:
 
     ~WebKitGtkLayer() override {
         while (!windows_.empty()) destroy_window(windows_.begin()->first);
+        g_signal_handlers_disconnect_by_data(context_, this);
     }
 
     std::string app_origin() const override { return "app://localhost"; }
@@ -298,6 +299,7 @@ private:
 
     static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {
         auto* record = static_cast<GtkWindowRecord*>(data);
+        if (!record->closable) return TRUE;  // a window that may not be closed stays
         WebKitGtkLayer* self = record->layer;
         const WindowId id = record->id;
         if (self->events_.close_requested) self->handle([&] { self->events_.close_requested(id); });

@@ -14,7 +14,8 @@ namespace lorvan {
 // The environment variable that lets WebKitWebDriver drive the windows when it holds "true".
 inline constexpr const char* automation_variable = "LORVAN_AUTOMATION";
 
-// Fails when GTK cannot start (no display): the caller treats that as a start-up failure.
+// One per process (it serves the default web context's schemes). Fails when GTK cannot start
+// (no display): the caller treats that as a start-up failure.
 std::expected<std::unique_ptr<WebViewLayer>, std::string> create_webkit_gtk_layer();
 
 }  // namespace lorvan
