@@ -3,6 +3,7 @@ import { copyText } from "./clipboardText.js";
 import { loadHeadwordIndex } from "./headwordIndex.js";
 import { collateHeadwords, rankHeadwords } from "./headwordRanking.js";
 import { pure } from "./pure.js";
+import { rowPosition } from "./rowPosition.js";
 
 const EMPTY_INDEX = new Map();
 
@@ -101,25 +102,24 @@ function lowerCaseInput(input) {
   return lowered;
 }
 
-// The list is redrawn only when the ranking changes, and each row only when
-// its own text does: opening a card or typing touches no unchanged row.
+// The list is redrawn only when the ranking changes (opening a card touches no
+// row). A row is its text and nothing more: one listener on the list serves
+// every row, so drawing thousands of rows creates no handler per row.
 const HeadwordList = pure(function HeadwordList({ index, rankedKeys, onSelect }) {
+  const onClick = (event) => {
+    const position = rowPosition(event);
+    if (position >= 0) onSelect(rankedKeys[position]);
+  };
   return (
-    <ul class="bg-white border border-gray-300 rounded shadow-md max-h-[500px] overflow-y-auto">
+    <ul class="bg-white border border-gray-300 rounded shadow-md max-h-[500px] overflow-y-auto" onClick={onClick}>
       {rankedKeys.map((key) => (
-        <HeadwordRow key={key} headword={key} word={index.get(key)[0].word} onSelect={onSelect} />
+        <li key={key} class="p-2 cursor-pointer hover:bg-gray-100">
+          <div class="flex justify-between">
+            <span class="font-medium">{index.get(key)[0].word}</span>
+          </div>
+        </li>
       ))}
     </ul>
-  );
-});
-
-const HeadwordRow = pure(function HeadwordRow({ headword, word, onSelect }) {
-  return (
-    <li class="p-2 cursor-pointer hover:bg-gray-100" onClick={() => onSelect(headword)}>
-      <div class="flex justify-between">
-        <span class="font-medium">{word}</span>
-      </div>
-    </li>
   );
 });
 

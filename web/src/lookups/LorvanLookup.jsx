@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
 import { copyText } from "./clipboardText.js";
 import { loadLorvanEntries, lorvanRowKey, matchLorvanEntries } from "./lorvanEntries.js";
 import { pure } from "./pure.js";
+import { rowPosition } from "./rowPosition.js";
 
 const NO_RECORDS = [];
 
@@ -75,11 +76,7 @@ export function LorvanSearchView({ query, matches, selectedEntry, onQuery, onSel
           )}
         </div>
         <div class=" rounded-2xl">
-          <ul class="bg-white border border-gray-300 rounded shadow-md max-h-[500px] overflow-y-auto">
-            {matches.map((record, position) => (
-              <LorvanRow key={lorvanRowKey(record, position)} record={record} onSelect={onSelect} />
-            ))}
-          </ul>
+          <LorvanList matches={matches} onSelect={onSelect} />
         </div>
       </div>
       <div class="container mx-auto p-2 rounded-2xl flex h-full w-full">
@@ -91,11 +88,21 @@ export function LorvanSearchView({ query, matches, selectedEntry, onQuery, onSel
   );
 }
 
-const LorvanRow = pure(function LorvanRow({ record, onSelect }) {
+// Redrawn only when the matches change; one listener on the list serves every
+// row, and a row's identity is its headword and its position among the matches.
+const LorvanList = pure(function LorvanList({ matches, onSelect }) {
+  const onClick = (event) => {
+    const position = rowPosition(event);
+    if (position >= 0) onSelect(matches[position]);
+  };
   return (
-    <li class="p-2 cursor-pointer hover:bg-gray-100" onClick={() => onSelect(record)}>
-      {record.lorvan}
-    </li>
+    <ul class="bg-white border border-gray-300 rounded shadow-md max-h-[500px] overflow-y-auto" onClick={onClick}>
+      {matches.map((record, position) => (
+        <li key={lorvanRowKey(record, position)} class="p-2 cursor-pointer hover:bg-gray-100">
+          {record.lorvan}
+        </li>
+      ))}
+    </ul>
   );
 });
 

@@ -14,43 +14,52 @@ const SEPARATORS = ["\u0000", "\uffff"];
 export function collateHeadwords(index, separators = SEPARATORS) {
   // No locale and no options: the same comparison as localeCompare() bare.
   const collator = new Intl.Collator();
-  const keys = Array.from(index.keys()).sort(collator.compare);
+  // Frozen, because the empty query's ranking is this very list.
+  const keys = Object.freeze(Array.from(index.keys()).sort(collator.compare));
   const separator = separators.find((candidate) => keys.every((key) => !key.includes(candidate)));
-  if (separator === undefined) return { keys, separator: null, text: null, starts: null };
+  if (separator === undefined) return { keys, separator: null, text: null };
+  const text = keys.join(separator) + separator;
+  // For each position of the text, the key it belongs to, and where each key starts.
+  const owner = new Int32Array(text.length);
   const starts = new Int32Array(keys.length + 1);
-  let offset = 0;
-  for (let i = 0; i < keys.length; i++) {
-    starts[i] = offset;
-    offset += keys[i].length + 1;
+  for (let k = 0, offset = 0; k < keys.length; k++) {
+    starts[k] = offset;
+    offset += keys[k].length + 1;
+    owner.fill(k, starts[k], offset);
   }
-  starts[keys.length] = offset;
-  return { keys, separator, text: keys.join(separator) + separator, starts };
+  starts[keys.length] = text.length;
+  return { keys, separator, text, owner, starts, found: new Int32Array(keys.length) };
 }
 
 export function rankHeadwords(order, query) {
   const q = query.toLowerCase();
+  // Every key begins with the empty text, so its ranking is the collated order.
+  if (q === "") return order.keys;
   if (order.text === null) return rankByScan(order.keys, q);
-  if (q === "") return order.keys.slice();
   if (q.includes(order.separator)) return [];
-  const { keys, text, starts } = order;
-  const exact = [];
-  const prefix = [];
-  const rest = [];
+  const { keys, text, owner, starts, found } = order;
+  // Keys beginning with q fill `found` from the front, the other matches from
+  // the back, so both keep collation order without growing any list.
+  let exact = -1;
+  let front = 0;
+  let back = found.length;
   let from = 0;
-  let k = 0;
   for (;;) {
     const hit = text.indexOf(q, from);
     if (hit < 0) break;
-    k = keyHolding(starts, hit, k);
-    const key = keys[k];
+    const k = owner[hit];
     // Searching on from the start of each key finds its first occurrence.
-    const at = hit - starts[k];
-    if (at > 0) rest.push(key);
-    else if (key.length === q.length) exact.push(key);
-    else prefix.push(key);
+    if (hit > starts[k]) found[--back] = k;
+    else if (keys[k].length === q.length) exact = k;
+    else found[front++] = k;
     from = starts[k + 1];
   }
-  return exact.concat(prefix, rest);
+  const ranked = new Array(front + (found.length - back) + (exact < 0 ? 0 : 1));
+  let r = 0;
+  if (exact >= 0) ranked[r++] = keys[exact];
+  for (let i = 0; i < front; i++) ranked[r++] = keys[found[i]];
+  for (let i = found.length - 1; i >= back; i--) ranked[r++] = keys[found[i]];
+  return ranked;
 }
 
 function rankByScan(keys, q) {
@@ -65,15 +74,4 @@ function rankByScan(keys, q) {
     else prefix.push(key);
   }
   return exact.concat(prefix, rest);
-}
-
-// The last key, at or after `low`, whose text starts at or before `offset`.
-function keyHolding(starts, offset, low) {
-  let high = starts.length - 2;
-  while (low < high) {
-    const middle = (low + high + 1) >>> 1;
-    if (starts[middle] <= offset) low = middle;
-    else high = middle - 1;
-  }
-  return low;
 }
