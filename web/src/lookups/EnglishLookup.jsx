@@ -32,8 +32,8 @@ export function EnglishLookup() {
     };
   }, []);
 
-  const collatedKeys = useMemo(() => collateHeadwords(index), [index]);
-  const rankedKeys = useMemo(() => rankHeadwords(collatedKeys, query), [collatedKeys, query]);
+  const headwordOrder = useMemo(() => collateHeadwords(index), [index]);
+  const rankedKeys = useMemo(() => rankHeadwords(headwordOrder, query), [headwordOrder, query]);
 
   if (loading) return <div>Loading...</div>;
   if (errorMessage !== null) return <div>{"Error: " + errorMessage}</div>;
