@@ -128,6 +128,16 @@ test("typed capitals show in lower case and the rows are the ranked keys' first 
     assert.deepEqual(state.rows, ranked[q].rows, JSON.stringify(q));
     assert.equal(state.clear, q !== "", "the clear button shows only for a query");
   }
+  // A row is its list item, a line and the stored word, as text.
+  await retype("light");
+  await waitFor("the rows of light", async () => (await viewState(false)).rows.length === ranked.light.rows.length);
+  const escape = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/\u00a0/g, "&nbsp;");
+  assert.equal(
+    await js("return document.querySelector('main ul > li').outerHTML"),
+    `<li class="p-2 cursor-pointer hover:bg-gray-100"><div class="flex justify-between"><span class="font-medium">${escape(ranked.light.rows[0])}</span></div></li>`,
+  );
+  await retype("zzzq");
+  await waitFor("no rows", async () => (await viewState(false)).rows.length === 0);
   // No match: Enter opens nothing.
   await (await queryBox()).sendKeys(Key.ENTER);
   assert.equal((await viewState(false)).heading, null);
@@ -188,6 +198,10 @@ test("the Lorvan view lists records in file order, opens, clears and copies them
   const { records, twice } = await expectedLorvan();
   await waitFor("every record listed", async () => (await viewState(false)).rows.length === records.length);
   assert.deepEqual((await viewState()).rows, records.map((r) => r.lorvan));
+  assert.equal(
+    await js("return document.querySelector('main ul > li').outerHTML"),
+    `<li class="p-2 cursor-pointer hover:bg-gray-100">${records[0].lorvan.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")}</li>`,
+  );
 
   // Enter opens the first match; a query matching nothing keeps the card; X closes it.
   await (await queryBox()).sendKeys(Key.ENTER);
@@ -313,6 +327,37 @@ test("an English dictionary that fails to load shows the error line and logs it"
     assert.equal(logged[0][1], c.answer === "throw" ? "offline" : "Error object: " + shown.slice("Error: ".length), c.name);
   }
   await js("window.fetch = window.__realFetch; console.error = window.__realError;");
+  await flip();
+  await waitForView(LORVAN_PLACEHOLDER);
+  await flip();
+  await waitForView(SEARCH);
+});
+
+test("values from the dictionary reach the page as text, never as markup", async () => {
+  const records = [
+    { word: "<b>Bold</b> ", verb: "<i>n.</i> ", meaning: "<img src=x onerror=\"window.__ran=1\"> ", const: "&amp; ", source: "<u>s</u>" },
+    { word: "<b>bold</b>", verb: "(n)", meaning: "<script>window.__ran=1</script>", const: " ", source: "" },
+  ];
+  await js(
+    `window.__realFetch ??= window.fetch;
+     const body = arguments[0];
+     window.fetch = async (path, ...rest) => path === '/cenglishtolorvan.json' ? new Response(body) : window.__realFetch(path, ...rest);`,
+    JSON.stringify(records),
+  );
+  await flip();
+  await waitForView(LORVAN_PLACEHOLDER);
+  await flip();
+  await waitForView(SEARCH);
+  await (await queryBox()).sendKeys(Key.ENTER);
+  await waitFor("the card", async () => (await viewState(false)).heading === "<b>bold</b>");
+  const state = await viewState();
+  assert.deepEqual(state.rows, ["<b>Bold</b> "]);
+  assert.deepEqual(state.blocks, records.map((r) => [r.verb, r.meaning + COPY, r.const, r.source + " "]));
+  assert.deepEqual(
+    await js("return [...document.querySelectorAll('main b, main i, main u, main img, main .mt-4 script')].length + ':' + (window.__ran ?? 0)"),
+    "0:0",
+  );
+  await js("window.fetch = window.__realFetch;");
   await flip();
   await waitForView(LORVAN_PLACEHOLDER);
   await flip();

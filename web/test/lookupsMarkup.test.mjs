@@ -40,7 +40,8 @@ test("before its data is there the English view shows only Loading... and the Lo
   assert.equal(render(views.LorvanLookup), "");
 });
 
-test("the English view draws its rows and card with every class, values as text", () => {
+// Rows are made in the page once the list exists (the end-to-end tests look at them there).
+test("the English view draws its box and card with every class, values as text", () => {
   const first = { word: "<b>Bold</b> ", verb: "n. ", meaning: "a & b ", const: "bold ", source: "Angolo-Lorvan Dictionary" };
   const second = { word: "<b>bold</b>", verb: "(n)", meaning: "<i>x</i>", const: " ", source: "" };
   const index = new Map([["<b>bold</b>", [first, second]], ["tether", [{ word: "tether", meaning: "t" }]]]);
@@ -52,7 +53,6 @@ test("the English view draws its rows and card with every class, values as text"
     onQuery: noop,
     onSelect: noop,
   });
-  const row = (word) => `<li class="p-2 cursor-pointer hover:bg-gray-100"><div class="flex justify-between"><span class="font-medium">${word}</span></div></li>`;
   const block = (verb, meaning, pron, source) =>
     `<div class="mb-4"><p class="text-gray-600">${verb}</p><p class="text-lg my-2">${meaning} ${COPY}</p>` +
     `<p class="text-sm text-gray-500">${pron}</p><p class="text-gray-800 opacity-80 text-sm">${source} </p></div>`;
@@ -62,7 +62,7 @@ test("the English view draws its rows and card with every class, values as text"
     '<input type="text" value="b" placeholder="Search..." class="p-4 border border-gray-300 rounded-full w-full"/>' +
     '<button class="absolute right-3 top-1/2 transform -translate-y-1/2">X</button></div>' +
     '<div class=" rounded-2xl"><ul class="bg-white border border-gray-300 rounded shadow-md max-h-[500px] overflow-y-auto">' +
-    row("&lt;b>Bold&lt;/b> ") + row("tether") + "</ul></div></div>" +
+    "</ul></div></div>" +
     '<div class="container mx-auto p-2 rounded-2xl flex h-full w-full"><div class="w-2/3 pl-2 rounded-2xl">' +
     '<div class="mt-4 p-4 border border-gray-300 rounded shadow-md"><h2 class="text-xl font-semibold mb-2">&lt;b>bold&lt;/b></h2><div>' +
     block("n. ", "a &amp; b ", "bold ", "Angolo-Lorvan Dictionary") + block("(n)", "&lt;i>x&lt;/i>", " ", "") +
@@ -77,7 +77,7 @@ test("the English view has no clear button for an empty query and no card before
   assert.ok(html.includes('<div class="w-2/3 pl-2 rounded-2xl"></div>'));
 });
 
-test("the Lorvan view draws its rows and card with every class, values as text", () => {
+test("the Lorvan view draws its box and card with every class, values as text", () => {
   const chosen = { lorvan: "\u1000<br>", english: "a\nb & c " };
   const html = render(views.LorvanSearchView, {
     query: "\u1000",
@@ -86,7 +86,6 @@ test("the Lorvan view draws its rows and card with every class, values as text",
     onQuery: noop,
     onSelect: noop,
   });
-  const row = (text) => `<li class="p-2 cursor-pointer hover:bg-gray-100">${text}</li>`;
   const expected =
     '<div class="container mx-auto shadow-2xl shadow-blue-200 rounded-2xl flex h-100">' +
     '<div class="w-2/4  p-4  h-full "><div class="relative mb-4 ">' +
@@ -94,7 +93,7 @@ test("the Lorvan view draws its rows and card with every class, values as text",
     'class="p-4 border border-gray-300 rounded-full w-full shadow-sm focus:outline-none focus:ring-2 focus:ring-blue-500"/>' +
     '<button class="absolute right-3 top-1/2 transform -translate-y-1/2 p-2 text-black rounded-full focus:outline-none focus:ring-2 focus:ring-red-500">X</button></div>' +
     '<div class=" rounded-2xl"><ul class="bg-white border border-gray-300 rounded shadow-md max-h-[500px] overflow-y-auto">' +
-    row("\u1000&lt;br>") + row("\u1000\u102c") + "</ul></div></div>" +
+    "</ul></div></div>" +
     '<div class="container mx-auto p-2 rounded-2xl flex h-full w-full"><div class="w-2/3 pl-2 rounded-2xl">' +
     '<div class="mt-4 p-4 border border-gray-300 rounded shadow-md">' +
     `<h2 class="text-xl font-semibold mb-2">\u1000&lt;br> ${COPY}</h2>` +

@@ -4,6 +4,7 @@ import { loadHeadwordIndex } from "./headwordIndex.js";
 import { collateHeadwords, rankHeadwords } from "./headwordRanking.js";
 import { pure } from "./pure.js";
 import { rowPosition } from "./rowPosition.js";
+import { textElement, useKeyedRows } from "./keyedRows.js";
 
 const EMPTY_INDEX = new Map();
 
@@ -103,25 +104,30 @@ function lowerCaseInput(input) {
 }
 
 // The list is redrawn only when the ranking changes (opening a card touches no
-// row). A row is its text and nothing more: one listener on the list serves
-// every row, so drawing thousands of rows creates no handler per row.
+// row). A row is its text and nothing more, kept per key: one listener on the
+// list serves every row, and a keystroke reuses the rows it had drawn before.
 const HeadwordList = pure(function HeadwordList({ index, rankedKeys, onSelect }) {
+  const listRef = useKeyedRows(rankedKeys, keyOfHeadword, (document, key) => {
+    const row = textElement(document, "li", "p-2 cursor-pointer hover:bg-gray-100");
+    const line = textElement(document, "div", "flex justify-between");
+    line.appendChild(textElement(document, "span", "font-medium", index.get(key)[0].word));
+    row.appendChild(line);
+    return row;
+  });
   const onClick = (event) => {
     const position = rowPosition(event);
     if (position >= 0) onSelect(rankedKeys[position]);
   };
   return (
-    <ul class="bg-white border border-gray-300 rounded shadow-md max-h-[500px] overflow-y-auto" onClick={onClick}>
-      {rankedKeys.map((key) => (
-        <li key={key} class="p-2 cursor-pointer hover:bg-gray-100">
-          <div class="flex justify-between">
-            <span class="font-medium">{index.get(key)[0].word}</span>
-          </div>
-        </li>
-      ))}
-    </ul>
+    <ul
+      ref={listRef}
+      class="bg-white border border-gray-300 rounded shadow-md max-h-[500px] overflow-y-auto"
+      onClick={onClick}
+    />
   );
 });
+
+const keyOfHeadword = (key) => key;
 
 export function HeadwordCard({ headword, records }) {
   return (

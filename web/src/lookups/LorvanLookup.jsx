@@ -3,6 +3,7 @@ import { copyText } from "./clipboardText.js";
 import { loadLorvanEntries, lorvanRowKey, matchLorvanEntries } from "./lorvanEntries.js";
 import { pure } from "./pure.js";
 import { rowPosition } from "./rowPosition.js";
+import { textElement, useKeyedRows } from "./keyedRows.js";
 
 const NO_RECORDS = [];
 
@@ -91,18 +92,19 @@ export function LorvanSearchView({ query, matches, selectedEntry, onQuery, onSel
 // Redrawn only when the matches change; one listener on the list serves every
 // row, and a row's identity is its headword and its position among the matches.
 const LorvanList = pure(function LorvanList({ matches, onSelect }) {
+  const listRef = useKeyedRows(matches, lorvanRowKey, (document, record) =>
+    textElement(document, "li", "p-2 cursor-pointer hover:bg-gray-100", record.lorvan),
+  );
   const onClick = (event) => {
     const position = rowPosition(event);
     if (position >= 0) onSelect(matches[position]);
   };
   return (
-    <ul class="bg-white border border-gray-300 rounded shadow-md max-h-[500px] overflow-y-auto" onClick={onClick}>
-      {matches.map((record, position) => (
-        <li key={lorvanRowKey(record, position)} class="p-2 cursor-pointer hover:bg-gray-100">
-          {record.lorvan}
-        </li>
-      ))}
-    </ul>
+    <ul
+      ref={listRef}
+      class="bg-white border border-gray-300 rounded shadow-md max-h-[500px] overflow-y-auto"
+      onClick={onClick}
+    />
   );
 });
 

@@ -1,0 +1,36 @@
+import { useLayoutEffect, useRef } from "preact/hooks";
+
+// Keeps a list element's rows in step with `items`, one row element a key.
+// A row, once made, is kept for as long as the list is shown and reused
+// whenever its key comes back, so a keystroke only reorders existing rows and
+// makes the ones never shown before; a row's content is set once, as text.
+// Returns the ref for the list element, which must have no other children.
+export function useKeyedRows(items, keyOf, makeRow) {
+  const listRef = useRef(null);
+  const rowsRef = useRef(null);
+  useLayoutEffect(() => {
+    const list = listRef.current;
+    const rows = (rowsRef.current ??= new Map());
+    const fragment = list.ownerDocument.createDocumentFragment();
+    for (let position = 0; position < items.length; position++) {
+      const item = items[position];
+      const key = keyOf(item, position);
+      let row = rows.get(key);
+      if (row === undefined) {
+        row = makeRow(list.ownerDocument, item);
+        rows.set(key, row);
+      }
+      fragment.appendChild(row);
+    }
+    list.replaceChildren(fragment);
+  }, [items]);
+  return listRef;
+}
+
+// A text-only element with its class list.
+export function textElement(document, tag, className, text) {
+  const element = document.createElement(tag);
+  element.className = className;
+  if (text !== undefined) element.textContent = text;
+  return element;
+}
