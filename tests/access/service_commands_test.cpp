@@ -149,6 +149,81 @@ TEST(CoreServiceCommands, AnswerTheirGrantedCommands) {
     });
 }
 
+// The headless layer's one monitor, as a page receives it.
+const nlohmann::json headless_monitor = {
+    {"name", "Headless Monitor"},
+    {"position", {{"x", 0}, {"y", 0}}},
+    {"size", {{"width", 1920}, {"height", 1080}}},
+    {"workArea", {{"position", {{"x", 0}, {"y", 0}}}, {"size", {{"width", 1920}, {"height", 1080}}}}},
+    {"scaleFactor", 1.0}};
+
+TEST(CoreServiceCommands, AnswerTheScreenTheCursorAndTheTheme) {
+    LiveShell shell;
+    shell.run([](LiveShell& live) {
+        const CommandCase cases[] = {
+            {"plugin:window|available_monitors", {}, 200, {headless_monitor}},
+            {"plugin:window|primary_monitor", {}, 200, headless_monitor},
+            {"plugin:window|current_monitor", {}, 200, headless_monitor},
+            {"plugin:window|current_monitor", {{"label", "nowhere"}}, 400, "window not found"},
+            {"plugin:window|monitor_from_point", {{"x", 0}, {"y", 0}}, 200, headless_monitor},
+            {"plugin:window|monitor_from_point", {{"x", 1919.5}, {"y", 1079}}, 200, headless_monitor},
+            {"plugin:window|monitor_from_point", {{"x", 1920}, {"y", 5}}, 200, nullptr},
+            {"plugin:window|monitor_from_point", {{"x", 5}, {"y", 1080}}, 200, nullptr},
+            {"plugin:window|monitor_from_point", {{"x", -1}, {"y", 5}}, 200, nullptr},
+            {"plugin:window|monitor_from_point", {{"y", 5}}, 400, "missing number argument \"x\""},
+            {"plugin:window|monitor_from_point", {{"x", 5}, {"y", "5"}}, 400,
+             "missing number argument \"y\""},
+            {"plugin:window|cursor_position", {}, 200, {{"x", 0}, {"y", 0}}},
+            {"plugin:window|theme", {}, 200, "light"},
+            {"plugin:window|theme", {{"label", "main"}}, 200, "light"},
+            {"plugin:window|theme", {{"label", "nowhere"}}, 400, "window not found"},
+        };
+        for (const CommandCase& c : cases) {
+            const auto answer = live.call(c.command, c.args.is_null() ? nlohmann::json::object() : c.args);
+            ASSERT_TRUE(answer) << c.command;
+            EXPECT_EQ(answer->status, c.status) << c.command << " " << c.args << " " << answer->body;
+            if (c.status == 200) EXPECT_EQ(nlohmann::json::parse(answer->body), c.answer) << c.command << " " << c.args;
+            else EXPECT_EQ(answer->body, c.answer.get<std::string>()) << c.command << " " << c.args;
+        }
+    });
+}
+
+TEST(CoreServiceCommands, AWindowOffEveryMonitorHasNoCurrentMonitor) {
+    LiveShell shell([](AppContext& c) {
+        c.settings.windows.at(0).x = 5000;
+        c.settings.windows.at(0).y = 0;
+    });
+    shell.run([](LiveShell& live) {
+        const auto answer = live.call("plugin:window|current_monitor");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200);
+        EXPECT_EQ(nlohmann::json::parse(answer->body), nullptr);
+    });
+}
+
+// Each call toggles the live state; a window that cannot be resized is never maximised.
+TEST(CoreServiceCommands, TheTogglesActOnTheLiveWindow) {
+    for (const bool resizable : {true, false}) {
+        LiveShell shell([resizable](AppContext& c) { c.settings.windows.at(0).resizable = resizable; });
+        shell.run([resizable](LiveShell& live) {
+            for (const bool expected : {resizable, false}) {
+                const auto toggled = live.call("plugin:window|internal_toggle_maximize");
+                ASSERT_TRUE(toggled);
+                EXPECT_EQ(toggled->status, 200) << toggled->body;
+                EXPECT_EQ(nlohmann::json::parse(live.call("plugin:window|is_maximized")->body), expected)
+                    << "resizable " << resizable;
+            }
+            const auto& view = *live.layer().windows().at(live.main()).web_view;
+            for (const bool expected : {true, false}) {
+                const auto toggled = live.call("plugin:webview|internal_toggle_devtools");
+                ASSERT_TRUE(toggled);
+                EXPECT_EQ(toggled->status, 200) << toggled->body;
+                EXPECT_EQ(view.devtools_open, expected);
+            }
+        });
+    }
+}
+
 TEST(CoreServiceCommands, AForgedTokenIsNeverAnswered) {
     LiveShell shell;
     shell.run([](LiveShell& live) {

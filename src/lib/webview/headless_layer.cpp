@@ -1,8 +1,22 @@
 #include "webview/headless_layer.hpp"
 
+#include <algorithm>
+
 #include "webview/page_scripts.hpp"
 
 namespace lorvan {
+namespace {
+
+MonitorInfo headless_monitor() {
+    return MonitorInfo{"Headless Monitor", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 1};
+}
+
+double overlap(double a_start, double a_length, double b_start, double b_length) {
+    return std::max(0.0, std::min(a_start + a_length, b_start + b_length) -
+                             std::max(a_start, b_start));
+}
+
+}  // namespace
 
 std::string HeadlessLayer::app_origin() const { return "http://app.localhost"; }
 
@@ -57,6 +71,41 @@ void HeadlessLayer::evaluate_script(WindowId window, const std::string& script) 
     auto found = windows_.find(window);
     if (found != windows_.end() && found->second.web_view)
         found->second.web_view->evaluated_scripts.push_back(script);
+}
+
+std::vector<MonitorInfo> HeadlessLayer::monitors() const { return {headless_monitor()}; }
+
+std::optional<MonitorInfo> HeadlessLayer::primary_monitor() const { return headless_monitor(); }
+
+std::optional<MonitorInfo> HeadlessLayer::window_monitor(WindowId window) const {
+    auto state = window_state(window);
+    if (!state) return std::nullopt;
+    const MonitorInfo monitor = headless_monitor();
+    const ScreenRect& b = monitor.bounds;
+    if (overlap(state->x, state->outer_width, b.x, b.width) *
+            overlap(state->y, state->outer_height, b.y, b.height) <= 0)
+        return std::nullopt;
+    return monitor;
+}
+
+std::optional<ScreenPoint> HeadlessLayer::cursor_position() const { return ScreenPoint{0, 0}; }
+
+std::optional<WindowTheme> HeadlessLayer::window_theme(WindowId window) const {
+    if (!windows_.contains(window)) return std::nullopt;
+    return WindowTheme::light;
+}
+
+void HeadlessLayer::set_maximized(WindowId window, bool maximized) {
+    auto found = windows_.find(window);
+    if (found != windows_.end()) found->second.options.maximized = maximized;
+}
+
+std::expected<void, std::string> HeadlessLayer::toggle_devtools(WindowId window) {
+    auto found = windows_.find(window);
+    if (found == windows_.end() || !found->second.web_view)
+        return std::unexpected(std::string("webview not found"));
+    found->second.web_view->devtools_open = !found->second.web_view->devtools_open;
+    return {};
 }
 
 int HeadlessLayer::run(LoopEvents events) {

@@ -1,5 +1,7 @@
 // A web-view layer without a display, for tests: windows and web views are records, the loop is
 // a task queue, and requests go through the WebView2 http-form road ("http://app.localhost/").
+// The screen is fixed: one monitor "Headless Monitor", 1920 x 1080 at 0,0, all of it work area,
+// scale 1, primary; the pointer rests at 0,0; every window's theme is light.
 // Threads: the loop thread, except post() and request_close(), which any thread may call.
 #pragma once
 
@@ -21,6 +23,7 @@ public:
         WebViewOptions options;
         std::string current_address;
         std::vector<std::string> evaluated_scripts;
+        bool devtools_open = false;
     };
     struct WindowRecord {
         WindowOptions options;
@@ -37,6 +40,14 @@ public:
     void destroy_window(WindowId window) override;
     std::optional<WindowState> window_state(WindowId window) const override;
     void evaluate_script(WindowId window, const std::string& script) override;
+
+    std::vector<MonitorInfo> monitors() const override;
+    std::optional<MonitorInfo> primary_monitor() const override;
+    std::optional<MonitorInfo> window_monitor(WindowId window) const override;
+    std::optional<ScreenPoint> cursor_position() const override;
+    std::optional<WindowTheme> window_theme(WindowId window) const override;
+    void set_maximized(WindowId window, bool maximized) override;
+    std::expected<void, std::string> toggle_devtools(WindowId window) override;
 
     int run(LoopEvents events) override;
     void quit(int exit_code) override;

@@ -87,6 +87,30 @@ struct WindowState {
     bool closable = true;
 };
 
+// A rectangle of the screen in logical pixels.
+struct ScreenRect {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
+// One monitor as the system reports it; multiply by `scale_factor` for physical pixels.
+struct MonitorInfo {
+    std::optional<std::string> name;
+    ScreenRect bounds;
+    ScreenRect work_area;  // the part that panels and docks leave free
+    double scale_factor = 1;
+};
+
+// A point of the screen in logical pixels.
+struct ScreenPoint {
+    double x = 0;
+    double y = 0;
+};
+
+enum class WindowTheme { light, dark };
+
 // The shell's side of the loop. Each call is made from the loop; an exception thrown by one is
 // held until that call has returned, then the loop stops and run() throws it.
 struct LoopEvents {
@@ -112,6 +136,21 @@ public:
     virtual std::optional<WindowState> window_state(WindowId window) const = 0;
     // Runs a script in the window's current page; nothing happens without a web view.
     virtual void evaluate_script(WindowId window, const std::string& script) = 0;
+
+    // Every monitor, in the system's order.
+    virtual std::vector<MonitorInfo> monitors() const = 0;
+    // The monitor the system calls primary; nothing when it names none.
+    virtual std::optional<MonitorInfo> primary_monitor() const = 0;
+    // The monitor that holds the largest part of the window; nothing when none does.
+    virtual std::optional<MonitorInfo> window_monitor(WindowId window) const = 0;
+    // Where the pointer is on the screen; nothing when there is no pointer.
+    virtual std::optional<ScreenPoint> cursor_position() const = 0;
+    // The theme the system gives the window; nothing when there is no such window.
+    virtual std::optional<WindowTheme> window_theme(WindowId window) const = 0;
+    // Maximises or restores the window; nothing happens to a window that does not exist.
+    virtual void set_maximized(WindowId window, bool maximized) = 0;
+    // Opens the developer tools of the window's web view, or closes them when they are open.
+    virtual std::expected<void, std::string> toggle_devtools(WindowId window) = 0;
 
     // Takes the calling thread until quit(); returns the exit code, or throws a held failure
     // after the windows are released.

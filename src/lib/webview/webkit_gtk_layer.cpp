@@ -10,6 +10,7 @@
 #include <set>
 #include <utility>
 
+#include "webview/gtk_theme.hpp"
 #include "webview/held_failure.hpp"
 #include "webview/page_scripts.hpp"
 #include "webview/webkit_scheme_bridge.hpp"
@@ -29,7 +30,21 @@ struct GtkWindowRecord {
     WebKitWebView* web_view = nullptr;
     WebViewOptions web_view_options;
     bool closable = true;
+    bool devtools_open = false;
 };
+
+MonitorInfo monitor_info(GdkMonitor* monitor) {
+    MonitorInfo info;
+    // X11 gives each monitor its output's name ("HDMI-1") as the model.
+    if (const char* model = gdk_monitor_get_model(monitor)) info.name = model;
+    GdkRectangle area{};
+    gdk_monitor_get_geometry(monitor, &area);
+    info.bounds = {double(area.x), double(area.y), double(area.width), double(area.height)};
+    gdk_monitor_get_workarea(monitor, &area);
+    info.work_area = {double(area.x), double(area.y), double(area.width), double(area.height)};
+    info.scale_factor = gdk_monitor_get_scale_factor(monitor);
+    return info;
+}
 
 class WebKitGtkLayer final : public WebViewLayer {
 public:
@@ -145,9 +160,14 @@ public:
             webkit_settings_set_user_agent(webkit_web_view_get_settings(record.web_view),
                                            options.user_agent->c_str());
         g_signal_connect(view, "close", G_CALLBACK(on_web_view_close), &record);
+        g_signal_connect(webkit_web_view_get_inspector(record.web_view), "closed",
+                         G_CALLBACK(on_inspector_closed), &record);
         record.web_view_options = std::move(options);
         gtk_container_add(GTK_CONTAINER(record.window), view);
         gtk_widget_show(view);
+        // Nothing else in the window takes the keyboard: without this the page gets it only at
+        // the first click, even when the window is active.
+        gtk_widget_grab_focus(view);
         webkit_web_view_load_uri(record.web_view, record.web_view_options.start_address.c_str());
         return {};
     }
@@ -161,6 +181,8 @@ public:
         g_signal_handlers_disconnect_by_data(record->window, record.get());
         if (record->web_view) {
             g_signal_handlers_disconnect_by_data(record->web_view, record.get());
+            g_signal_handlers_disconnect_by_data(webkit_web_view_get_inspector(record->web_view),
+                                                 record.get());
             g_signal_handlers_disconnect_by_data(
                 webkit_web_view_get_user_content_manager(record->web_view), record.get());
         }
@@ -207,6 +229,82 @@ public:
         webkit_web_view_evaluate_javascript(found->second->web_view, script.c_str(),
                                             static_cast<gssize>(script.size()), nullptr, nullptr,
                                             nullptr, nullptr, nullptr);
+    }
+
+    std::vector<MonitorInfo> monitors() const override {
+        std::vector<MonitorInfo> all;
+        GdkDisplay* display = gdk_display_get_default();
+        const int count = gdk_display_get_n_monitors(display);
+        for (int i = 0; i < count; ++i)
+            if (GdkMonitor* monitor = gdk_display_get_monitor(display, i))
+                all.push_back(monitor_info(monitor));
+        return all;
+    }
+
+    std::optional<MonitorInfo> primary_monitor() const override {
+        GdkMonitor* monitor = gdk_display_get_primary_monitor(gdk_display_get_default());
+        if (!monitor) return std::nullopt;
+        return monitor_info(monitor);
+    }
+
+    std::optional<MonitorInfo> window_monitor(WindowId id) const override {
+        auto found = windows_.find(id);
+        if (found == windows_.end()) return std::nullopt;
+        GdkWindow* gdk = gtk_widget_get_window(found->second->window);
+        if (!gdk) return std::nullopt;  // never shown: it lies on no monitor yet
+        GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_display_get_default(), gdk);
+        if (!monitor) return std::nullopt;
+        return monitor_info(monitor);
+    }
+
+    std::optional<ScreenPoint> cursor_position() const override {
+        GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+        GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+        if (!pointer) return std::nullopt;
+        ScreenPoint point;
+        gdk_device_get_position_double(pointer, nullptr, &point.x, &point.y);
+        return point;
+    }
+
+    std::optional<WindowTheme> window_theme(WindowId id) const override {
+        auto found = windows_.find(id);
+        if (found == windows_.end()) return std::nullopt;
+        gboolean prefer_dark = FALSE;
+        gchar* theme_name = nullptr;
+        g_object_get(gtk_widget_get_settings(found->second->window),
+                     "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
+                     &theme_name, nullptr);
+        const char* variable = std::getenv("GTK_THEME");
+        const WindowTheme theme =
+            theme_from_gtk(prefer_dark, theme_name ? theme_name : "", variable ? variable : "");
+        g_free(theme_name);
+        return theme;
+    }
+
+    void set_maximized(WindowId id, bool maximized) override {
+        auto found = windows_.find(id);
+        if (found == windows_.end()) return;
+        GtkWindow* window = GTK_WINDOW(found->second->window);
+        if (maximized) gtk_window_maximize(window);
+        else gtk_window_unmaximize(window);
+    }
+
+    std::expected<void, std::string> toggle_devtools(WindowId id) override {
+        auto found = windows_.find(id);
+        if (found == windows_.end() || !found->second->web_view)
+            return std::unexpected(std::string("webview not found"));
+        GtkWindowRecord& record = *found->second;
+        WebKitWebInspector* inspector = webkit_web_view_get_inspector(record.web_view);
+        if (record.devtools_open) {
+            webkit_web_inspector_close(inspector);
+        } else {
+            // The inspector stays unreachable until the web view allows developer extras.
+            webkit_settings_set_enable_developer_extras(
+                webkit_web_view_get_settings(record.web_view), TRUE);
+            webkit_web_inspector_show(inspector);
+        }
+        record.devtools_open = !record.devtools_open;
+        return {};
     }
 
     int run(LoopEvents events) override {
@@ -311,6 +409,10 @@ private:
         WebKitGtkLayer* self = record->layer;
         const WindowId id = record->id;
         if (self->events_.close_requested) self->handle([&] { self->events_.close_requested(id); });
+    }
+
+    static void on_inspector_closed(WebKitWebInspector*, gpointer data) {
+        static_cast<GtkWindowRecord*>(data)->devtools_open = false;
     }
 
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,

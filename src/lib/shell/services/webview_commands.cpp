@@ -1,4 +1,5 @@
-// The "webview" service's answers: the web views that exist, and where the caller's lies.
+// The "webview" service's answers: the web views that exist, where the caller's lies, and the
+// developer tools' toggle.
 #include "shell/services/service_commands.hpp"
 
 #include <cmath>
@@ -31,6 +32,13 @@ void add_webview_commands(CoreService& service) {
         if (!state) return std::unexpected(std::string("webview not found"));
         return nlohmann::json{{"width", std::lround(state->inner_width * state->scale_factor)},
                               {"height", std::lround(state->inner_height * state->scale_factor)}};
+    });
+    service.add_command("internal_toggle_devtools", [](const ShellHandle& shell,
+                                                       const nlohmann::json&,
+                                                       const CommandCaller& caller) -> CommandResult {
+        auto toggled = shell->layer().toggle_devtools(caller.window);
+        if (!toggled) return std::unexpected(toggled.error());
+        return nullptr;
     });
 }
 
