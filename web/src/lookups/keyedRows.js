@@ -2,8 +2,8 @@ import { useLayoutEffect, useRef } from "preact/hooks";
 
 // Keeps a list element's rows in step with `items`, one row element a key.
 // A row, once made, is kept for as long as the list is shown and reused
-// whenever its key comes back, so a keystroke only reorders existing rows and
-// makes the ones never shown before; a row's content is set once, as text.
+// whenever its key comes back, so a keystroke only removes, moves and inserts
+// rows, making the ones never shown before; a row's content is set once, as text.
 // Returns the ref for the list element, which must have no other children.
 export function useKeyedRows(items, keyOf, makeRow) {
   const listRef = useRef(null);
@@ -11,7 +11,7 @@ export function useKeyedRows(items, keyOf, makeRow) {
   useLayoutEffect(() => {
     const list = listRef.current;
     const rows = (rowsRef.current ??= new Map());
-    const fragment = list.ownerDocument.createDocumentFragment();
+    const next = new Array(items.length);
     for (let position = 0; position < items.length; position++) {
       const item = items[position];
       const key = keyOf(item, position);
@@ -20,9 +20,21 @@ export function useKeyedRows(items, keyOf, makeRow) {
         row = makeRow(list.ownerDocument, item);
         rows.set(key, row);
       }
-      fragment.appendChild(row);
+      next[position] = row;
     }
-    list.replaceChildren(fragment);
+    // Rows that stay are left where they are, so the page lays out again only
+    // what came, went or moved.
+    const wanted = new Set(next);
+    for (let child = list.firstChild; child !== null; ) {
+      const following = child.nextSibling;
+      if (!wanted.has(child)) list.removeChild(child);
+      child = following;
+    }
+    let cursor = list.firstChild;
+    for (const row of next) {
+      if (row === cursor) cursor = cursor.nextSibling;
+      else list.insertBefore(row, cursor);
+    }
   }, [items]);
   return listRef;
 }
