@@ -2,7 +2,11 @@
 // gets no answer on either road, and the shipped pages make no call of their own.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { startApp } from './harness.mjs';
+
+const run = promisify(execFile);
 
 let app;
 let driver;
@@ -31,7 +35,8 @@ const settledWithin = (ms, promiseSource) =>
    return Promise.race([(${promiseSource}), timer]);`;
 
 before(async () => {
-  app = await startApp();
+  // A dark GTK theme, so the theme the page is told comes from GTK and not from a default.
+  app = await startApp({ env: { GTK_THEME: 'Adwaita:dark' } });
   driver = app.driver;
   await driver.wait(async () => (await driver.getCurrentUrl()) === 'app://localhost/', 20000);
   await driver.wait(() => driver.executeScript('return document.readyState === "complete"'), 20000);
@@ -47,6 +52,36 @@ test('a granted reading command answers from the live window', async () => {
   const size = await invoke('plugin:window|inner_size');
   const ratio = await driver.executeScript('return window.devicePixelRatio');
   assert.deepEqual(size, { value: { width: 1000 * ratio, height: 900 * ratio } });
+});
+
+test('the screen, the pointer and the theme, as GTK reports them under Xvfb', async () => {
+  const ratio = await driver.executeScript('return window.devicePixelRatio');
+  const primary = await invoke('plugin:window|primary_monitor');
+  assert.ok(primary.value, JSON.stringify(primary));
+  const { name, ...monitor } = primary.value;
+  assert.equal(typeof name, 'string');
+  // The harness's Xvfb screen is one 1280 x 1024 monitor with no panel.
+  const whole = { position: { x: 0, y: 0 }, size: { width: 1280, height: 1024 } };
+  assert.deepEqual(monitor, { ...whole, workArea: whole, scaleFactor: ratio });
+  assert.deepEqual(await invoke('plugin:window|available_monitors'), { value: [primary.value] });
+  assert.deepEqual(await invoke('plugin:window|current_monitor'), primary);
+  assert.deepEqual(await invoke('plugin:window|monitor_from_point', { x: 1279, y: 1023 }), primary);
+  assert.deepEqual(await invoke('plugin:window|monitor_from_point', { x: 1280, y: 0 }), { value: null });
+
+  await run('xdotool', ['mousemove', '123', '234'], { env: { ...process.env, DISPLAY: app.display } });
+  assert.deepEqual(await invoke('plugin:window|cursor_position'), { value: { x: 123, y: 234 } });
+
+  assert.deepEqual(await invoke('plugin:window|theme'), { value: 'dark' });
+});
+
+test('the developer tools open in the window and close again', async () => {
+  const height = () => driver.executeScript('return window.innerHeight');
+  const before = await height();
+  assert.deepEqual(await invoke('plugin:webview|internal_toggle_devtools'), { value: null });
+  // The inspector docks below the page, which gets the rest of the window.
+  await driver.wait(async () => (await height()) < before, 10000);
+  assert.deepEqual(await invoke('plugin:webview|internal_toggle_devtools'), { value: null });
+  await driver.wait(async () => (await height()) === before, 10000);
 });
 
 test('calls outside the grants are refused or not found', async () => {

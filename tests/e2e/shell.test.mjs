@@ -55,6 +55,27 @@ test('the main window: title, size, start page, main thread, exit 0 on close', a
   }
 });
 
+test('at start the page has the keyboard focus: keys typed reach it without a click', async () => {
+  const app = await startApp();
+  try {
+    const { driver } = app;
+    await driver.wait(() => driver.executeScript('return document.readyState === "complete"'), 20000);
+    assert.equal(await driver.executeScript('return document.hasFocus()'), true);
+    await driver.executeScript(
+      `window.__keysSeen = [];
+       addEventListener('keydown', (event) => window.__keysSeen.push(event.key), true);`);
+    // Real key presses on the X display, as a user's first ones.
+    await run('xdotool', ['key', 'Tab', 'x'], { env: { ...process.env, DISPLAY: app.display } });
+    await driver.wait(() => driver.executeScript('return window.__keysSeen.length === 2'), 5000)
+      .catch(() => {});
+    const seen = await driver.executeScript(
+      'return { keys: window.__keysSeen, moved: document.activeElement !== document.body }');
+    assert.deepEqual(seen, { keys: ['Tab', 'x'], moved: true });
+  } finally {
+    await app.stop();
+  }
+});
+
 test('the scheme bridge: long request bodies, status texts and headers reach both sides', async () => {
   const app = await startApp();
   try {
