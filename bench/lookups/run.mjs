@@ -48,7 +48,7 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 const ms = (value) => value.toFixed(value < 1 ? 3 : 1);
-const ratio = (a, b) => (b > 0 ? (a / b).toFixed(0) : "inf");
+const ratio = (a, b) => (b > 0 && a / b < 1000 ? (a / b).toFixed(0) : ">1000");
 
 // Page side: the shipped view's mount-to-ready, by turning the switch there and back.
 async function productMountToReady(rounds) {
