@@ -77,11 +77,14 @@ test('the screen, the pointer and the theme, as GTK reports them under Xvfb', as
 test('the developer tools open in the window and close again', async () => {
   const height = () => driver.executeScript('return window.innerHeight');
   const before = await height();
-  assert.deepEqual(await invoke('plugin:webview|internal_toggle_devtools'), { value: null });
-  // The inspector docks below the page, which gets the rest of the window.
-  await driver.wait(async () => (await height()) < before, 10000);
-  assert.deepEqual(await invoke('plugin:webview|internal_toggle_devtools'), { value: null });
-  await driver.wait(async () => (await height()) === before, 10000);
+  // Twice round: each call flips the state the last one left.
+  for (let round = 0; round < 2; round += 1) {
+    assert.deepEqual(await invoke('plugin:webview|internal_toggle_devtools'), { value: null });
+    // The inspector docks below the page, which gets the rest of the window.
+    await driver.wait(async () => (await height()) < before, 10000);
+    assert.deepEqual(await invoke('plugin:webview|internal_toggle_devtools'), { value: null });
+    await driver.wait(async () => (await height()) === before, 10000);
+  }
 });
 
 test('calls outside the grants are refused or not found', async () => {

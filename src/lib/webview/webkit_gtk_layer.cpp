@@ -296,14 +296,15 @@ public:
         GtkWindowRecord& record = *found->second;
         WebKitWebInspector* inspector = webkit_web_view_get_inspector(record.web_view);
         if (record.devtools_open) {
+            record.devtools_open = false;
             webkit_web_inspector_close(inspector);
         } else {
             // The inspector stays unreachable until the web view allows developer extras.
             webkit_settings_set_enable_developer_extras(
                 webkit_web_view_get_settings(record.web_view), TRUE);
+            record.devtools_open = true;
             webkit_web_inspector_show(inspector);
         }
-        record.devtools_open = !record.devtools_open;
         return {};
     }
 
