@@ -40,7 +40,7 @@ std::expected<void, std::string> HeadlessLayer::create_web_view(WindowId window,
     if (found == windows_.end()) return std::unexpected(std::string("no such window"));
     if (found->second.web_view) return std::unexpected(std::string("the window has a web view"));
     std::string address = options.start_address;
-    found->second.web_view = WebViewRecord{std::move(options), std::move(address)};
+    found->second.web_view = WebViewRecord{std::move(options), std::move(address), {}, false};
     return {};
 }
 
