@@ -36,6 +36,21 @@ const run = promisify(execFile);
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repoRoot = path.resolve(here, '..', '..');
 
+// Script helpers bound to a driver: `js` runs a script in the page, `jsAsync` an async function
+// body whose result (or thrown error, as { error }) comes back, `waitFor` a named wait.
+export function pageScripts(driver, waitMs = 20000) {
+  return {
+    js: (script, ...args) => driver.executeScript(script, ...args),
+    jsAsync: (body, ...args) =>
+      driver.executeAsyncScript(
+        `const done = arguments[arguments.length - 1];
+     (async (...args) => { ${body} })(...[...arguments].slice(0, -1)).then(done, (e) => done({ error: String(e) }));`,
+        ...args,
+      ),
+    waitFor: (what, probe, ms = waitMs) => driver.wait(probe, ms, `timed out waiting for ${what}`),
+  };
+}
+
 export function binaryPath() {
   return process.env.LORVAN_BINARY ?? path.join(repoRoot, 'build', 'lorvan-dictionary');
 }

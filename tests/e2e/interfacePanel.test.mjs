@@ -7,22 +7,14 @@ import path from "node:path";
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
 import { Key } from "selenium-webdriver";
-import { startApp } from "./harness.mjs";
+import { pageScripts, startApp } from "./harness.mjs";
 
 const run = promisify(execFile);
 let app;
 let driver;
 let origin;
 
-const js = (script, ...args) => driver.executeScript(script, ...args);
-// Runs an async function body in the page and gives back what it returns.
-const jsAsync = (body, ...args) =>
-  driver.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     (async (...args) => { ${body} })(...[...arguments].slice(0, -1)).then(done, (e) => done({ error: String(e) }));`,
-    ...args,
-  );
-const waitFor = (what, probe, ms = 20000) => driver.wait(probe, ms, `timed out waiting for ${what}`);
+let js, jsAsync, waitFor;
 const frames = (count) => `for (let i = 0; i < ${count}; i++) await new Promise(requestAnimationFrame);`;
 
 async function open(pathname) {
@@ -93,6 +85,7 @@ const moreRequests = (name, count) => waitFor(`${count} requests of ${name}`, as
 before(async () => {
   app = await startApp();
   driver = app.driver;
+  ({ js, jsAsync, waitFor } = pageScripts(driver, 20000));
   await waitFor("the start page", async () => (await driver.getTitle()) === "eLorvanDictionary");
   // The app scheme is not a special scheme, so URL.origin would be "null".
   const start = new URL(await driver.getCurrentUrl());

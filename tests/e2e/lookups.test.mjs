@@ -3,20 +3,12 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { Key } from "selenium-webdriver";
-import { startApp } from "./harness.mjs";
+import { pageScripts, startApp } from "./harness.mjs";
 
 let app;
 let driver;
 
-const js = (script, ...args) => driver.executeScript(script, ...args);
-// Runs an async function body in the page and gives back what it returns.
-const jsAsync = (body, ...args) =>
-  driver.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     (async (...args) => { ${body} })(...[...arguments].slice(0, -1)).then(done, (e) => done({ error: String(e) }));`,
-    ...args,
-  );
-const waitFor = (what, probe, ms = 30000) => driver.wait(probe, ms, `timed out waiting for ${what}`);
+let js, jsAsync, waitFor;
 
 const SEARCH = "Search...";
 // What a copy button adds after the text it copies: one blank, then the button's own text.
@@ -104,6 +96,7 @@ async function clipboardBecomes(expected) {
 before(async () => {
   app = await startApp();
   driver = app.driver;
+  ({ js, jsAsync, waitFor } = pageScripts(driver, 30000));
   await waitFor("the start page", async () => (await driver.getTitle()) === "eLorvanDictionary");
   await waitForView(SEARCH);
 });
