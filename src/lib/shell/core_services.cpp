@@ -20,41 +20,31 @@ CoreService named_service(std::string_view name) {
 
 CoreService make_path_service() {
     CoreService service = named_service("path");
-#ifdef LORVAN_HAS_PATH_COMMANDS
     add_path_commands(service);
-#endif
     return service;
 }
 
 CoreService make_event_service() {
     CoreService service = named_service("event");
-#ifdef LORVAN_HAS_EVENT_COMMANDS
     add_event_commands(service);
-#endif
     return service;
 }
 
 CoreService make_window_service() {
     CoreService service = named_service("window");
-#ifdef LORVAN_HAS_WINDOW_COMMANDS
     add_window_commands(service);
-#endif
     return service;
 }
 
 CoreService make_webview_service() {
     CoreService service = named_service("webview");
-#ifdef LORVAN_HAS_WEBVIEW_COMMANDS
     add_webview_commands(service);
-#endif
     return service;
 }
 
 CoreService make_app_service() {
     CoreService service = named_service("app");
-#ifdef LORVAN_HAS_APP_COMMANDS
     add_app_commands(service);
-#endif
     return service;
 }
 
