@@ -3,8 +3,8 @@ import { copyText } from "./clipboardText.js";
 import { loadHeadwordIndex } from "./headwordIndex.js";
 import { collateHeadwords, rankHeadwords } from "./headwordRanking.js";
 import { pure } from "./pure.js";
-import { rowPosition } from "./rowPosition.js";
-import { textElement, useKeyedRows } from "./keyedRows.js";
+import { RowList } from "./RowList.jsx";
+import { textElement } from "./keyedRows.js";
 
 const EMPTY_INDEX = new Map();
 
@@ -107,24 +107,14 @@ function lowerCaseInput(input) {
 // row). A row is its text and nothing more, kept per key: one listener on the
 // list serves every row, and a keystroke reuses the rows it had drawn before.
 const HeadwordList = pure(function HeadwordList({ index, rankedKeys, onSelect }) {
-  const listRef = useKeyedRows(rankedKeys, keyOfHeadword, (document, key) => {
+  const makeRow = (document, key) => {
     const row = textElement(document, "li", "p-2 cursor-pointer hover:bg-gray-100");
     const line = textElement(document, "div", "flex justify-between");
     line.appendChild(textElement(document, "span", "font-medium", index.get(key)[0].word));
     row.appendChild(line);
     return row;
-  });
-  const onClick = (event) => {
-    const position = rowPosition(event);
-    if (position >= 0) onSelect(rankedKeys[position]);
   };
-  return (
-    <ul
-      ref={listRef}
-      class="bg-white border border-gray-300 rounded shadow-md max-h-[500px] overflow-y-auto"
-      onClick={onClick}
-    />
-  );
+  return <RowList items={rankedKeys} keyOf={keyOfHeadword} makeRow={makeRow} onSelect={onSelect} />;
 });
 
 const keyOfHeadword = (key) => key;

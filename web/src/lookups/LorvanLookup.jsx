@@ -2,8 +2,8 @@ import { useCallback, useEffect, useMemo, useState } from "preact/hooks";
 import { copyText } from "./clipboardText.js";
 import { loadLorvanEntries, lorvanRowKey, matchLorvanEntries } from "./lorvanEntries.js";
 import { pure } from "./pure.js";
-import { rowPosition } from "./rowPosition.js";
-import { textElement, useKeyedRows } from "./keyedRows.js";
+import { RowList } from "./RowList.jsx";
+import { textElement } from "./keyedRows.js";
 
 const NO_RECORDS = [];
 
@@ -92,20 +92,9 @@ export function LorvanSearchView({ query, matches, selectedEntry, onQuery, onSel
 // Redrawn only when the matches change; one listener on the list serves every
 // row, and a row's identity is its headword and its position among the matches.
 const LorvanList = pure(function LorvanList({ matches, onSelect }) {
-  const listRef = useKeyedRows(matches, lorvanRowKey, (document, record) =>
-    textElement(document, "li", "p-2 cursor-pointer hover:bg-gray-100", record.lorvan),
-  );
-  const onClick = (event) => {
-    const position = rowPosition(event);
-    if (position >= 0) onSelect(matches[position]);
-  };
-  return (
-    <ul
-      ref={listRef}
-      class="bg-white border border-gray-300 rounded shadow-md max-h-[500px] overflow-y-auto"
-      onClick={onClick}
-    />
-  );
+  const makeRow = (document, record) =>
+    textElement(document, "li", "p-2 cursor-pointer hover:bg-gray-100", record.lorvan);
+  return <RowList items={matches} keyOf={lorvanRowKey} makeRow={makeRow} onSelect={onSelect} />;
 });
 
 const COPY_CLASSES = "ml-2 p-1 text-gray-500 rounded hover:text-green transition-colors duration-200";
