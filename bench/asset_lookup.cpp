@@ -54,10 +54,9 @@ void brotli_one_shot_largest(benchmark::State& state) {
     state.SetLabel(std::string(row.path));
 }
 
-// The same pair again with the allocator told to keep freed memory: on this machine a page fault
-// of fresh memory costs tens of microseconds, and the growing output of find_asset takes fresh
-// blocks where the one-shot buffer reuses one block of the same size, so this pair shows the
-// cost of the decoding itself. Registered last: the setting stays for the rest of the run.
+// The same pair again with the allocator told to keep freed memory, so neither side pays for
+// fresh pages and the pair shows the cost of the decoding itself. Registered last: the setting
+// stays for the rest of the run.
 void keep_freed_memory() {
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);

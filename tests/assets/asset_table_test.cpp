@@ -38,7 +38,11 @@ void expect_table_holds_site(const AssetTable& table, const std::filesystem::pat
         EXPECT_EQ(asset_slot(table.asset_map(), entry.path), &entry) << entry.path;
         const auto file = files.find(std::string(entry.path));
         ASSERT_NE(file, files.end()) << "row without a file: " << entry.path;
-        EXPECT_EQ(table.find_asset(entry.path), file->second) << entry.path;
+        EXPECT_EQ(entry.decoded_size, file->second.size()) << entry.path;
+        const auto found = table.find_asset(entry.path);
+        EXPECT_EQ(found, file->second) << entry.path;
+        // Decoded into an output of the recorded size: no reallocation, no slack.
+        if (found) EXPECT_EQ(found->capacity(), found->size()) << entry.path;
         // One Brotli stream with a 22-bit window (WBITS code 1 + 5 in its low bits).
         ASSERT_FALSE(entry.data.empty());
         EXPECT_EQ(entry.data[0] & 0x0f, 0x0b) << entry.path;
@@ -115,8 +119,9 @@ struct OneRowTable {
     DisplacementPair pair{0, 0};
     AssetEntry entry;
     AssetTable table;
-    explicit OneRowTable(std::span<const std::uint8_t> stream)
-        : entry{"/one.bin", stream}, table(AssetMap<AssetEntry>{{&pair, 1}, {&entry, 1}, 7}, {}) {}
+    explicit OneRowTable(std::span<const std::uint8_t> stream, std::size_t decoded_size = 0)
+        : entry{"/one.bin", stream, decoded_size},
+          table(AssetMap<AssetEntry>{{&pair, 1}, {&entry, 1}, 7}, {}) {}
 };
 
 TEST(AssetTable, DecodesStreamsOfManyWorkBuffersAndRejectsEveryCut) {
@@ -141,6 +146,30 @@ TEST(AssetTable, DecodesStreamsOfManyWorkBuffersAndRejectsEveryCut) {
     EXPECT_EQ(OneRowTable(garbage).table.find_asset("/one.bin"), nothing);
     // The one row still compares its path: another path hashes there and misses.
     EXPECT_EQ(OneRowTable(stream).table.find_asset("/two.bin"), nothing);
+}
+
+TEST(AssetTable, RecordedSizeOnlySizesTheOutputAndNeverChangesTheAnswer) {
+    std::vector<std::uint8_t> file(50'000);
+    for (std::size_t i = 0; i < file.size(); ++i) file[i] = std::uint8_t('a' + i * i % 23);
+    const std::vector<std::uint8_t> stream = brotli(file);
+    const std::span<const std::uint8_t> cut(stream.data(), stream.size() - 1);
+    std::vector<std::uint8_t> damaged = stream;
+    damaged[damaged.size() / 2] ^= 0xff;
+    const std::optional<std::vector<std::uint8_t>> expected_damaged =
+        OneRowTable(damaged).table.find_asset("/one.bin");
+    const std::optional<std::vector<std::uint8_t>> nothing;
+    const std::vector<std::uint8_t> empty_stream;
+
+    // Whatever size a row records, the answer is what the stream decodes to, or nothing.
+    for (std::size_t recorded : {std::size_t(0), std::size_t(1), file.size() - 1, file.size(),
+                                 file.size() + 1, 4 * file.size()}) {
+        EXPECT_EQ(OneRowTable(stream, recorded).table.find_asset("/one.bin"), file) << recorded;
+        EXPECT_EQ(OneRowTable(cut, recorded).table.find_asset("/one.bin"), nothing) << recorded;
+        EXPECT_EQ(OneRowTable(damaged, recorded).table.find_asset("/one.bin"), expected_damaged)
+            << recorded;
+        EXPECT_EQ(OneRowTable(empty_stream, recorded).table.find_asset("/one.bin"), nothing)
+            << recorded;
+    }
 }
 
 TEST(AssetTable, PageCspHashesAreTheScriptHashesThenThePagesOwn) {

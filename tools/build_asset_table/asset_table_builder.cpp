@@ -329,7 +329,8 @@ std::expected<GeneratedTable, std::string> generate_table(const std::vector<Site
         for (std::size_t row = 0; row < files.size(); ++row) {
             const std::size_t i = row_file[row];
             src += cat("    {", cpp_string_literal(files[i].path), ", {", blob_symbol, " + ",
-                       stored[i].offset, ", ", stored[i].length, "}},\n");
+                       stored[i].offset, ", ", stored[i].length, "}, ", files[i].bytes.size(),
+                       "u},\n");
         }
         src += "};\n\n";
     }

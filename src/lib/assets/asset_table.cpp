@@ -8,7 +8,8 @@ std::optional<std::vector<std::uint8_t>> AssetTable::find_asset(std::string_view
     const AssetEntry* row = asset_slot(assets_, path);
     if (row == nullptr) return std::nullopt;
     std::vector<std::uint8_t> out;
-    out.reserve(row->data.size());
+    // Growing from the stream's length would take fresh pages at every reallocation.
+    out.reserve(row->decoded_size != 0 ? row->decoded_size : row->data.size());
     if (!decompress_asset(row->data, out)) return std::nullopt;
     return out;
 }

@@ -13,12 +13,13 @@
 
 namespace lorvan {
 
-// One row: the request path ("/fonts/a.ttf") and its stored Brotli stream.
+// One row: the request path ("/fonts/a.ttf"), its stored Brotli stream, and the length of the
+// file that the stream decodes to, so the lookup allocates its output once (0: not recorded).
 struct AssetEntry {
     std::string_view path;
     std::span<const std::uint8_t> data;
+    std::size_t decoded_size = 0;
 };
-static_assert(sizeof(AssetEntry) == 32, "a row is two pointer-and-length pairs");
 
 enum class CspHashKind { script, style };
 
