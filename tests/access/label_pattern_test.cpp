@@ -32,10 +32,39 @@ TEST(LabelPattern, MatchesWholeLabelsCaseSensitively) {
         {"**/main", "x/y/main", true},  {"**/main", "xmain", false},
         {"a/**/b", "a/b", true},        {"a/**/b", "a/x/y/b", true},
         {"a/**/b", "a/xb", false},      {"a/**", "a/x/y", true},
+        {"**/**/x", "x", true},         {"**/**/x", "a/b/c/x", true},
+        {"**/*/x", "/x", true},         {"**/**", "a/b", true},
+        {"*/**/x", "a/x", true},        {"a*/**/*b", "a/b", true},
     };
     for (const GlobCase& c : cases) {
         auto pattern = compile_glob(c.pattern);
         ASSERT_TRUE(pattern) << c.pattern << ": " << pattern.error().message;
+        EXPECT_EQ(pattern->matches(c.label), c.matches) << c.pattern << " ~ " << c.label;
+    }
+}
+
+// Patterns that a backtracking matcher needs exponential time for, with their answers.
+TEST(LabelPattern, ManyWildcardsAgainstLongLabels) {
+    std::string recursive;
+    for (int i = 0; i < 12; ++i) recursive += "**/";
+    std::string stars;
+    for (int i = 0; i < 20; ++i) stars += "*a";
+    std::string slashes;
+    for (int i = 0; i < 40; ++i) slashes += "a/";
+    const std::string many_a(200, 'a');
+    const struct {
+        std::string pattern;
+        std::string label;
+        bool matches;
+    } cases[] = {
+        {recursive + "x", slashes, false},
+        {recursive + "x", slashes + "x", true},
+        {stars + "b", many_a, false},
+        {stars + "*", many_a, true},
+    };
+    for (const auto& c : cases) {
+        auto pattern = compile_glob(c.pattern);
+        ASSERT_TRUE(pattern) << c.pattern;
         EXPECT_EQ(pattern->matches(c.label), c.matches) << c.pattern << " ~ " << c.label;
     }
 }

@@ -2,6 +2,9 @@
 
 #include "access/url_pattern.hpp"
 
+#include <array>
+#include <string>
+
 namespace lorvan {
 namespace {
 
@@ -58,13 +61,83 @@ TEST(UrlPattern, MatchesAddresses) {
     }
 }
 
-TEST(UrlPattern, OverlongAddressPartsNeverMatchInsteadOfExhaustingTheStack) {
-    auto pattern = compile_url_pattern("https://example.com/*");
-    ASSERT_TRUE(pattern);
-    const std::string at_limit(url_component_match_limit - 1, 'a');
-    EXPECT_TRUE(pattern->matches("https://example.com/" + at_limit));
-    EXPECT_FALSE(pattern->matches("https://example.com/" + std::string(200000, 'a')));
-    EXPECT_FALSE(pattern->matches("https://example.com/?" + std::string(200000, 'q')));
+TEST(UrlPattern, LongAddressPartsAreMatchedLikeShortOnes) {
+    auto any_path = compile_url_pattern("https://example.com/*");
+    auto nested = compile_url_pattern("https://**.example.com/*");
+    auto repeated = compile_url_pattern("https://example.com/(.*)+/x");
+    ASSERT_TRUE(any_path && nested && repeated);
+    const std::string long_part(200000, 'a');
+    EXPECT_TRUE(any_path->matches("https://example.com/" + long_part));
+    EXPECT_TRUE(any_path->matches("https://example.com/?" + long_part));
+    EXPECT_FALSE(nested->matches("https://aaaaaaaaaaaa.example.org/"));
+    EXPECT_FALSE(nested->matches("https://" + long_part + ".example.org/"));
+    EXPECT_TRUE(nested->matches("https://" + long_part + ".example.com/"));
+    EXPECT_FALSE(repeated->matches("https://example.com/" + long_part + "/y"));
+    EXPECT_TRUE(repeated->matches("https://example.com/" + long_part + "/x"));
+}
+
+// A pattern address is split into components the way the URL Pattern standard splits a
+// constructor string; "*" marks a component the pattern leaves open.
+TEST(UrlPattern, SplitsPatternAddressesIntoComponents) {
+    const struct {
+        const char* pattern;
+        std::array<const char*, url_component_count> texts;  // protocol .. hash
+    } rows[] = {
+        {"https://example.com/books/:id", {"https", "*", "*", "example.com", "", "/books/:id", "*", "*"}},
+        {"https://example.com:8080/foo?bar#baz", {"https", "*", "*", "example.com", "8080", "/foo", "bar", "baz"}},
+        {"https://example.com:443/*", {"https", "*", "*", "example.com", "", "/*", "*", "*"}},
+        {"http{s}?://{*.}?example.com/*", {"http{s}?", "*", "*", "{*.}?example.com", "", "/*", "*", "*"}},
+        {"https://user:*@example.com/*", {"https", "user", "*", "example.com", "", "/*", "*", "*"}},
+        {"https://[\\:\\:1]:8080/", {"https", "*", "*", "[\\:\\:1]", "8080", "/", "*", "*"}},
+        {"https://example.com?q", {"https", "*", "*", "example.com", "", "/", "q", "*"}},
+        {"https://example.com#h", {"https", "*", "*", "example.com", "", "/", "", "h"}},
+        {"https:/x", {"https", "*", "*", "", "", "/x", "*", "*"}},
+        {"foo://host?q", {"foo", "*", "*", "host", "", "", "q", "*"}},
+        {"data\\:text/plain,*", {"data", "*", "*", "", "", "text/plain,*", "*", "*"}},
+        {"foo:?q", {"foo", "*", "*", "", "", "", "q", "*"}},
+        {"foo:#x", {"foo", "*", "*", "", "", "", "", "x"}},
+        {"foo:*", {"foo", "*", "*", "", "", "*", "*", "*"}},
+        {"https://example.com/a{\\?b}#c", {"https", "*", "*", "example.com", "", "/a{\\?b}", "", "c"}},
+        {"https://example.com/:id?#c", {"https", "*", "*", "example.com", "", "/:id?", "", "c"}},
+    };
+    for (const auto& row : rows) {
+        auto pattern = compile_url_pattern(row.pattern);
+        ASSERT_TRUE(pattern) << row.pattern << ": " << pattern.error();
+        for (std::size_t i = 0; i < url_component_count; ++i)
+            EXPECT_EQ(pattern->components[i].pattern, row.texts[i]) << row.pattern << ", component " << i;
+    }
+}
+
+TEST(UrlPattern, APatternWithoutAuthorityPinsTheHost) {
+    const AddressCase cases[] = {
+        {"foo:?q", "foo:?q", true},
+        {"foo:?q", "foo://evil.example?q", false},
+        {"foo:#x", "foo:#x", true},
+        {"foo:#x", "foo://u:p@evil.example:99#x", false},
+        {"foo:*", "foo:anything", true},
+        {"foo:*", "foo://evil.example/anything", false},
+    };
+    for (const AddressCase& c : cases) {
+        auto pattern = compile_url_pattern(c.pattern);
+        ASSERT_TRUE(pattern) << c.pattern << ": " << pattern.error();
+        EXPECT_EQ(pattern->matches(c.address), c.matches) << c.pattern << " ~ " << c.address;
+    }
+}
+
+TEST(UrlPattern, RegularExpressionsThatNeedBacktrackingAreCompileErrors) {
+    const char* refused[] = {
+        "https://example.com/(a(?=b))",   // look-ahead
+        "https://example.com/(a(?<=b))",  // look-behind
+        "https://example.com/(a\\1)",     // backreference
+        "https://example.com/(a(?P<n>b))",  // a capturing group in disguise
+    };
+    for (const char* text : refused) {
+        auto pattern = compile_url_pattern(text);
+        ASSERT_FALSE(pattern) << text;
+        EXPECT_NE(pattern.error().find("the pattern \""), std::string::npos) << pattern.error();
+    }
+    EXPECT_NE(compile_url_pattern("https://example.com/(a(?=b))").error().find("look-around"),
+              std::string::npos);
 }
 
 TEST(UrlPattern, NamedAndNumberedGroupsCaptureTheirText) {

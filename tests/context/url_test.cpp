@@ -40,12 +40,34 @@ TEST(ParseUrl, RefusesRelativeAndMalformedAddresses) {
         {"http://host:12a/", "invalid port number"},
         {"http://exa mple.com", "address holds a blank or control character"},
         {"http://user:pw@host/", "user information is not accepted"},
+        // The first ":" starts the port; what follows it must be digits.
+        {"http://a:b:/", "invalid port number"},
+        {"http://a::/", "invalid port number"},
+        {"http://[::1]x/", "invalid host character"},
+        {"http://[::1/", "invalid host character"},
     };
     for (const auto& c : cases) {
         const auto parsed = parse_url(c.text);
         ASSERT_FALSE(parsed.has_value()) << c.text;
         EXPECT_EQ(parsed.error().reason, c.reason) << c.text;
     }
+}
+
+TEST(ParseUrl, ReadingTheWrittenTextGivesTheSameAddress) {
+    const std::string_view texts[] = {
+        "http://a:/",        "http://a:/x",   "HTTP://A:080/p?q#f", "http://[::1]:/",
+        "http://[::1]",      "foo:",          "foo:a#b?c",          "http://h/?#",
+        "http://a[:80/",     "x://h:0",       "mailto:a@b",
+    };
+    for (const std::string_view text : texts) {
+        const auto parsed = parse_url(text);
+        ASSERT_TRUE(parsed.has_value()) << text << ": " << parsed.error().reason;
+        const auto again = parse_url(parsed->text());
+        ASSERT_TRUE(again.has_value()) << text << " -> " << parsed->text() << ": " << again.error().reason;
+        EXPECT_EQ(*again, *parsed) << text << " -> " << parsed->text();
+    }
+    EXPECT_EQ(parse_url("http://a:/x")->host, "a");
+    EXPECT_FALSE(parse_url("http://a:/x")->port.has_value());
 }
 
 }  // namespace

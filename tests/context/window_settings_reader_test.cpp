@@ -135,6 +135,22 @@ TEST(WindowSettingsReader, NullLeavesOptionalKeysUnsetAndUnknownKeysAreIgnored) 
     EXPECT_EQ(read_ok(R"({"url": "dictionary/index.html"})").url, WindowUrl{AppPage{"dictionary/index.html"}});
 }
 
+TEST(WindowSettingsReader, AWindowAddressReadsBackAsWhatWasRead) {
+    // Written back as its text: an outside address by Url::text(), an app page by its path.
+    const auto written = [](const WindowUrl& url) {
+        if (const auto* page = std::get_if<ExternalPage>(&url)) return page->url.text();
+        return std::get<AppPage>(url).path.string();
+    };
+    const std::string_view addresses[] = {"http://a:b:/", "http://a::/", "http://a:/", "HTTP://Host:80",
+                                          "index.html"};
+    for (const std::string_view address : addresses) {
+        const WindowUrl read = read_ok("{\"url\": \"" + std::string(address) + "\"}").url;
+        const WindowUrl again = read_ok("{\"url\": \"" + written(read) + "\"}").url;
+        EXPECT_EQ(again, read) << address << " -> " << written(read);
+    }
+    EXPECT_EQ(read_ok(R"({"url": "http://a:b:/"})").url, WindowUrl{AppPage{"http://a:b:/"}});
+}
+
 TEST(WindowSettingsReader, RefusesWithAMessageNamingTheKey) {
     const struct {
         std::string_view text;

@@ -16,38 +16,47 @@ bool in_class(const std::vector<CharSpecifier>& specifiers, char c) {
     });
 }
 
-bool match_from(const std::vector<GlobToken>& tokens, std::size_t t, std::string_view label,
-                std::size_t at) {
-    while (t < tokens.size()) {
+bool matches_one(const GlobToken& token, char c) {
+    switch (token.kind) {
+    case Kind::literal: return c == token.character;
+    case Kind::any_char: return true;
+    case Kind::any_within: return in_class(token.specifiers, c);
+    case Kind::any_except: return !in_class(token.specifiers, c);
+    default: return false;
+    }
+}
+
+// One pass a token over the set of label positions reachable so far: time pattern x label,
+// however many wildcards the pattern holds (a backtracking matcher is exponential in them).
+bool match_all(const std::vector<GlobToken>& tokens, std::string_view label) {
+    const std::size_t n = label.size();
+    std::vector<char> reach(n + 1, 0), next(n + 1, 0);
+    reach[0] = 1;
+    for (std::size_t t = 0; t < tokens.size(); ++t) {
         const GlobToken& token = tokens[t];
+        std::fill(next.begin(), next.end(), 0);
+        bool any = false;
         switch (token.kind) {
         case Kind::any_sequence:
-            for (std::size_t end = at; end <= label.size(); ++end)
-                if (match_from(tokens, t + 1, label, end)) return true;
-            return false;
+            for (std::size_t at = 0; at <= n; ++at) next[at] = any = any || reach[at];
+            break;
         case Kind::any_components:
             // Either nothing, or any run that ends right after a "/" (or the rest of the label
             // when the "**" closes the pattern).
-            if (t + 1 == tokens.size()) return true;
-            if (match_from(tokens, t + 1, label, at)) return true;
-            for (std::size_t end = at; end < label.size(); ++end)
-                if (label[end] == '/' && match_from(tokens, t + 1, label, end + 1)) return true;
-            return false;
-        default:
-            if (at >= label.size()) return false;
-            {
-                const char c = label[at];
-                const bool ok = token.kind == Kind::literal      ? c == token.character
-                                : token.kind == Kind::any_char   ? true
-                                : token.kind == Kind::any_within ? in_class(token.specifiers, c)
-                                                                 : !in_class(token.specifiers, c);
-                if (!ok) return false;
+            if (t + 1 == tokens.size())
+                return std::find(reach.begin(), reach.end(), 1) != reach.end();
+            for (std::size_t at = 0; at <= n; ++at) {
+                next[at] = reach[at] || (at > 0 && any && label[at - 1] == '/');
+                any = any || reach[at];
             }
-            ++t;
-            ++at;
+            break;
+        default:
+            for (std::size_t at = 0; at < n; ++at)
+                next[at + 1] = reach[at] && matches_one(token, label[at]);
         }
+        reach.swap(next);
     }
-    return at == label.size();
+    return reach[n] != 0;
 }
 
 }  // namespace
@@ -58,7 +67,7 @@ std::string debug_form(const GlobError& error) {
 }
 
 bool LabelPattern::matches(std::string_view label) const {
-    return match_from(tokens, 0, label, 0);
+    return match_all(tokens, label);
 }
 
 std::expected<LabelPattern, GlobError> compile_glob(std::string_view pattern) {

@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+#include <re2/re2.h>
+
 namespace lorvan {
 namespace {
 
@@ -319,111 +321,204 @@ struct SplitAddress {
     std::array<std::optional<std::string>, url_component_count> texts;
 };
 
-std::string join_tokens(std::string_view source, const std::vector<Token>& tokens,
-                        std::size_t from, std::size_t to) {
-    const std::size_t begin = tokens[from].index;
-    const std::size_t end = tokens[to].index;
-    return std::string(source.substr(begin, end - begin));
-}
+constexpr std::string_view special_schemes[] = {"ftp", "file", "http", "https", "ws", "wss"};
 
-std::expected<SplitAddress, std::string> split_address(std::string_view source) {
-    auto lenient = tokenize(source, false);
-    const std::vector<Token>& tokens = *lenient;
-    const std::size_t last = tokens.size() - 1;  // the end token
-    SplitAddress split;
-    auto& texts = split.texts;
-    auto slot = [&](UrlComponent c) -> std::optional<std::string>& {
-        return texts[static_cast<std::size_t>(c)];
-    };
+// The URL Pattern standard's constructor-string parser: a state a component, moved on by the
+// characters outside "{...}" that begin the next component.
+class AddressSplitter {
+public:
+    explicit AddressSplitter(std::string_view source)
+        : source_(source), tokens_(*tokenize(source, false)) {}
 
-    // Only characters outside "{...}" separate components.
-    std::vector<int> depth(tokens.size(), 0);
-    for (std::size_t i = 0, d = 0; i < tokens.size(); ++i) {
-        if (tokens[i].kind == TokenKind::close && d > 0) --d;
-        depth[i] = static_cast<int>(d);
-        if (tokens[i].kind == TokenKind::open) ++d;
-    }
-    auto is_char = [&](std::size_t i, char c) {
-        return i < last && depth[i] == 0 && tokens[i].kind == TokenKind::character &&
-               tokens[i].value[0] == c;
-    };
-    auto is_search_prefix = [&](std::size_t i) {
-        if (i >= last || depth[i] != 0) return false;
-        if (tokens[i].kind == TokenKind::character && tokens[i].value == "?") return true;
-        if (tokens[i].kind != TokenKind::modifier || tokens[i].value != "?") return false;
-        if (i == 0) return true;
-        const TokenKind before = tokens[i - 1].kind;
-        return before != TokenKind::name && before != TokenKind::regexp &&
-               before != TokenKind::close && before != TokenKind::asterisk;
-    };
-
-    std::size_t colon = last;
-    for (std::size_t i = 0; i < last; ++i) {
-        if (is_char(i, ':')) {
-            colon = i;
-            break;
-        }
-        if (is_char(i, '/') || is_char(i, '#') || is_search_prefix(i)) break;
-    }
-    if (colon == last || colon == 0)
-        return std::unexpected("a pattern address needs a scheme, as in \"https://\"");
-    slot(UrlComponent::protocol) = join_tokens(source, tokens, 0, colon);
-
-    std::size_t i = colon + 1;
-    if (is_char(i, '/') && is_char(i + 1, '/')) {
-        i += 2;
-        std::size_t end = i;
-        while (end < last && !is_char(end, '/') && !is_char(end, '#') && !is_search_prefix(end))
-            ++end;
-        std::size_t host_from = i;
-        for (std::size_t k = i; k < end; ++k)
-            if (is_char(k, '@')) host_from = k + 1;
-        if (host_from != i) {
-            std::size_t password_at = host_from - 1;
-            for (std::size_t k = i; k + 1 < host_from; ++k)
-                if (is_char(k, ':')) {
-                    password_at = k;
-                    break;
+    std::expected<SplitAddress, std::string> split() {
+        while (index_ < tokens_.size()) {
+            increment_ = 1;
+            if (tokens_[index_].kind == TokenKind::end) {
+                if (state_ == State::init)
+                    return std::unexpected("a pattern address needs a scheme, as in \"https://\"");
+                if (state_ == State::authority) {
+                    rewind_and_set(State::hostname);
+                    index_ += increment_;
+                    continue;
                 }
-            slot(UrlComponent::username) = join_tokens(source, tokens, i, password_at);
-            if (password_at != host_from - 1)
-                slot(UrlComponent::password) =
-                    join_tokens(source, tokens, password_at + 1, host_from - 1);
-        }
-        std::size_t port_at = end;
-        int brackets = 0;
-        for (std::size_t k = host_from; k < end; ++k) {
-            if (is_char(k, '[')) ++brackets;
-            else if (is_char(k, ']')) --brackets;
-            else if (brackets == 0 && is_char(k, ':')) {
-                port_at = k;
+                change_state(State::done, 0);
                 break;
             }
+            if (group_depth_ > 0) {
+                if (tokens_[index_].kind == TokenKind::close) {
+                    --group_depth_;
+                } else {
+                    index_ += increment_;
+                    continue;
+                }
+            }
+            if (tokens_[index_].kind == TokenKind::open) {
+                ++group_depth_;
+                index_ += increment_;
+                continue;
+            }
+            if (auto stepped = step(); !stepped) return std::unexpected(stepped.error());
+            index_ += increment_;
         }
-        slot(UrlComponent::hostname) = join_tokens(source, tokens, host_from, port_at);
-        slot(UrlComponent::port) =
-            port_at == end ? std::string() : join_tokens(source, tokens, port_at + 1, end);
-        i = end;
+        if (slot(UrlComponent::hostname) && !slot(UrlComponent::port))
+            slot(UrlComponent::port) = std::string();
+        if (!slot(UrlComponent::protocol) || slot(UrlComponent::protocol)->empty())
+            return std::unexpected("a pattern address needs a scheme, as in \"https://\"");
+        return std::move(result_);
     }
-    std::size_t path_end = i;
-    while (path_end < last && !is_char(path_end, '#') && !is_search_prefix(path_end)) ++path_end;
-    if (path_end > i) slot(UrlComponent::pathname) = join_tokens(source, tokens, i, path_end);
-    i = path_end;
-    if (is_search_prefix(i)) {
-        std::size_t search_end = i + 1;
-        while (search_end < last && !is_char(search_end, '#')) ++search_end;
-        slot(UrlComponent::search) = join_tokens(source, tokens, i + 1, search_end);
-        i = search_end;
+
+private:
+    enum class State {
+        init, protocol, authority, username, password, hostname, port, pathname, search, hash, done
+    };
+
+    std::expected<void, std::string> step() {
+        switch (state_) {
+        case State::init:
+            if (is_char(index_, ':')) rewind_and_set(State::protocol);
+            break;
+        case State::protocol:
+            if (is_char(index_, ':')) {
+                auto special = protocol_is_special();
+                if (!special) return std::unexpected(special.error());
+                special_ = *special;
+                State next = State::pathname;
+                std::size_t skip = 1;
+                if (is_char(index_ + 1, '/') && is_char(index_ + 2, '/')) {
+                    next = State::authority;
+                    skip = 3;
+                } else if (special_) {
+                    next = State::authority;
+                }
+                change_state(next, skip);
+            }
+            break;
+        case State::authority:
+            if (is_char(index_, '@')) rewind_and_set(State::username);
+            else if (is_char(index_, '/') || is_search_prefix(index_) || is_char(index_, '#'))
+                rewind_and_set(State::hostname);
+            break;
+        case State::username:
+            if (is_char(index_, ':')) change_state(State::password, 1);
+            else if (is_char(index_, '@')) change_state(State::hostname, 1);
+            break;
+        case State::password:
+            if (is_char(index_, '@')) change_state(State::hostname, 1);
+            break;
+        case State::hostname:
+            if (is_char(index_, '[')) ++ipv6_depth_;
+            else if (is_char(index_, ']')) --ipv6_depth_;
+            else if (is_char(index_, ':') && ipv6_depth_ == 0) change_state(State::port, 1);
+            else if (is_char(index_, '/')) change_state(State::pathname, 0);
+            else if (is_search_prefix(index_)) change_state(State::search, 1);
+            else if (is_char(index_, '#')) change_state(State::hash, 1);
+            break;
+        case State::port:
+            if (is_char(index_, '/')) change_state(State::pathname, 0);
+            else if (is_search_prefix(index_)) change_state(State::search, 1);
+            else if (is_char(index_, '#')) change_state(State::hash, 1);
+            break;
+        case State::pathname:
+            if (is_search_prefix(index_)) change_state(State::search, 1);
+            else if (is_char(index_, '#')) change_state(State::hash, 1);
+            break;
+        case State::search:
+            if (is_char(index_, '#')) change_state(State::hash, 1);
+            break;
+        case State::hash:
+        case State::done:
+            break;
+        }
+        return {};
     }
-    if (is_char(i, '#')) {
-        slot(UrlComponent::hash) = join_tokens(source, tokens, i + 1, last);
-        if (!slot(UrlComponent::search)) slot(UrlComponent::search) = std::string();
+
+    const Token& token(std::size_t i) const { return tokens_[std::min(i, tokens_.size() - 1)]; }
+
+    // A plain or escaped character: both separate components; only "{...}" protects one.
+    bool is_char(std::size_t i, char c) const {
+        const Token& t = token(i);
+        return (t.kind == TokenKind::character || t.kind == TokenKind::escaped) &&
+               t.value.size() == 1 && t.value[0] == c;
     }
-    const bool later_given = slot(UrlComponent::search) || slot(UrlComponent::hash);
-    if (!slot(UrlComponent::pathname) && later_given)
-        slot(UrlComponent::pathname) =
-            default_port(*slot(UrlComponent::protocol)).empty() ? "" : "/";
-    return split;
+    // "?" after a name, group or wildcard is that part's modifier, not the query's start.
+    bool is_search_prefix(std::size_t i) const {
+        if (is_char(i, '?')) return true;
+        const Token& t = token(i);
+        if (t.kind != TokenKind::modifier || t.value != "?") return false;
+        if (i == 0) return true;
+        const TokenKind before = token(i - 1).kind;
+        return before != TokenKind::name && before != TokenKind::regexp &&
+               before != TokenKind::close && before != TokenKind::asterisk;
+    }
+
+    std::optional<std::string>& slot(UrlComponent c) {
+        return result_.texts[static_cast<std::size_t>(c)];
+    }
+    std::optional<std::string>& slot(State s) {
+        return slot(static_cast<UrlComponent>(static_cast<int>(s) - static_cast<int>(State::protocol) -
+                                              (s > State::authority ? 1 : 0)));
+    }
+
+    std::string component_string() const {
+        const std::size_t begin = token(component_start_).index;
+        const std::size_t end = token(index_).index;
+        return std::string(source_.substr(begin, end - begin));
+    }
+
+    void rewind_and_set(State state) {
+        index_ = component_start_;
+        increment_ = 0;
+        state_ = state;
+    }
+
+    static bool in(State s, std::initializer_list<State> set) {
+        return std::find(set.begin(), set.end(), s) != set.end();
+    }
+
+    void change_state(State next, std::size_t skip) {
+        if (!in(state_, {State::init, State::authority, State::done})) slot(state_) = component_string();
+        if (state_ != State::init && next != State::done) {
+            using enum State;
+            if (in(state_, {protocol, authority, username, password}) &&
+                in(next, {port, pathname, search, hash}) && !slot(UrlComponent::hostname))
+                slot(UrlComponent::hostname) = std::string();
+            if (in(state_, {protocol, authority, username, password, hostname, port}) &&
+                in(next, {search, hash}) && !slot(UrlComponent::pathname))
+                slot(UrlComponent::pathname) = special_ ? "/" : "";
+            if (in(state_, {protocol, authority, username, password, hostname, port, pathname}) &&
+                next == hash && !slot(UrlComponent::search))
+                slot(UrlComponent::search) = std::string();
+        }
+        state_ = next;
+        index_ += skip;
+        component_start_ = index_;
+        increment_ = 0;
+    }
+
+    // Whether the scheme pattern matches one of the special schemes, which imply an authority
+    // and a "/" path.
+    std::expected<bool, std::string> protocol_is_special() const;
+
+    std::string_view source_;
+    std::vector<Token> tokens_;
+    SplitAddress result_;
+    State state_ = State::init;
+    std::size_t index_ = 0;
+    std::size_t component_start_ = 0;
+    std::size_t increment_ = 1;
+    std::size_t group_depth_ = 0;
+    int ipv6_depth_ = 0;
+    bool special_ = false;
+};
+
+std::expected<bool, std::string> AddressSplitter::protocol_is_special() const {
+    auto compiled = compile_url_component(component_string(), UrlComponent::protocol);
+    if (!compiled) return std::unexpected(compiled.error());
+    return std::any_of(std::begin(special_schemes), std::end(special_schemes),
+                       [&](std::string_view scheme) {
+                           return RE2::FullMatch(re2::StringPiece(scheme.data(), scheme.size()),
+                                                 *compiled->compiled);
+                       });
 }
 
 const std::string& component_text(const PageUrl& url, std::size_t which) {
@@ -452,28 +547,32 @@ std::expected<CompiledComponent, std::string> compile_url_component(std::string_
     CompiledComponent component;
     component.pattern = std::string(pattern);
     component.regexp = generate_regexp(*parts, options_for(which), component.names);
-    try {
-        component.compiled = std::regex(component.regexp, std::regex::ECMAScript);
-    } catch (const std::regex_error& error) {
+    // Byte by byte, as addresses are compared; errors are reported here, not logged.
+    RE2::Options options;
+    options.set_encoding(RE2::Options::EncodingLatin1);
+    options.set_log_errors(false);
+    auto compiled = std::make_shared<const RE2>(component.regexp, options);
+    if (!compiled->ok())
         return std::unexpected("the pattern \"" + component.pattern +
-                               "\" is not a usable regular expression: " + error.what());
-    }
+                               "\" uses a regular expression that cannot be run in linear time "
+                               "(no backreferences or look-around): " + compiled->error());
+    if (compiled->NumberOfCapturingGroups() != static_cast<int>(component.names.size()))
+        return std::unexpected("the pattern \"" + component.pattern +
+                               "\" has a capturing group inside a regular expression group");
+    component.compiled = std::move(compiled);
     return component;
 }
 
 std::expected<UrlPattern, std::string> compile_url_pattern(std::string_view pattern) {
-    auto split = split_address(pattern);
+    auto split = AddressSplitter(pattern).split();
     if (!split) return std::unexpected(split.error());
-    const bool has_host = split->texts[static_cast<std::size_t>(UrlComponent::hostname)].has_value();
     UrlPattern result;
     result.source = std::string(pattern);
     for (std::size_t i = 0; i < url_component_count; ++i) {
         std::string text = split->texts[i].value_or("*");
-        if (static_cast<UrlComponent>(i) == UrlComponent::port) {
-            if (!split->texts[i] && has_host) text.clear();
-            const std::string& scheme = *split->texts[0];
-            if (text == default_port(scheme)) text.clear();
-        }
+        if (static_cast<UrlComponent>(i) == UrlComponent::port &&
+            text == default_port(*split->texts[0]))
+            text.clear();
         auto compiled = compile_url_component(text, static_cast<UrlComponent>(i));
         if (!compiled) return std::unexpected(compiled.error());
         result.components[i] = std::move(*compiled);
@@ -483,16 +582,19 @@ std::expected<UrlPattern, std::string> compile_url_pattern(std::string_view patt
 
 std::optional<UrlPatternMatch> UrlPattern::match(const PageUrl& url) const {
     UrlPatternMatch found;
+    std::vector<re2::StringPiece> groups;
     for (std::size_t i = 0; i < url_component_count; ++i) {
         const CompiledComponent& component = components[i];
         const std::string& text = component_text(url, i);
-        // std::regex recurses once a character or so: a page address of some ten thousand
-        // characters would overflow the stack. An address part that long never matches.
-        if (text.size() > url_component_match_limit) return std::nullopt;
-        std::smatch groups;
-        if (!std::regex_match(text, groups, component.compiled)) return std::nullopt;
-        for (std::size_t g = 0; g < component.names.size(); ++g)
-            found.groups[i][component.names[g]] = groups[g + 1].str();
+        groups.assign(component.names.size() + 1, {});
+        if (!component.compiled->Match(text, 0, text.size(), RE2::ANCHOR_BOTH, groups.data(),
+                                       static_cast<int>(groups.size())))
+            return std::nullopt;
+        for (std::size_t g = 0; g < component.names.size(); ++g) {
+            const re2::StringPiece& taken = groups[g + 1];  // no data: an optional group not taken
+            found.groups[i][component.names[g]] =
+                taken.data() ? std::string(taken.data(), taken.size()) : std::string();
+        }
     }
     return found;
 }

@@ -1,32 +1,34 @@
 // Address patterns in the URL Pattern syntax ("https://*.example.com/books/:id", "(\\d+)",
-// "{/x}?"), compiled once into one regular expression a component. The compiled form is
-// immutable, so grants share it.
+// "{/x}?"), compiled once into one regular expression a component. The expressions run on a
+// linear-time engine: the address is the calling page's, so no match may backtrack. The
+// compiled form is immutable, so grants share it.
 #pragma once
 
 #include <array>
 #include <expected>
 #include <map>
+#include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "access/page_url.hpp"
 
+namespace re2 {
+class RE2;
+}
+
 namespace lorvan {
 
 enum class UrlComponent { protocol, username, password, hostname, port, pathname, search, hash };
 inline constexpr std::size_t url_component_count = 8;
 
-// The longest address part (host, path, query...) that a pattern is matched against.
-inline constexpr std::size_t url_component_match_limit = 2048;
-
 struct CompiledComponent {
     std::string pattern;              // the component's pattern text
     std::string regexp;               // what it compiled to, "^...$"
     std::vector<std::string> names;   // group names in order (numbers for unnamed groups)
-    std::regex compiled;
+    std::shared_ptr<const re2::RE2> compiled;
 };
 
 struct UrlPatternMatch {
@@ -49,8 +51,10 @@ struct UrlPattern {
 std::expected<CompiledComponent, std::string> compile_url_component(std::string_view pattern,
                                                                     UrlComponent which);
 
-// A whole pattern address; components it leaves out match anything (the port: none, when a
-// host is given).
+// A whole pattern address, split into its components the way the URL Pattern standard splits a
+// constructor string: components it leaves out match anything, except that a pattern naming
+// its scheme's later parts pins the earlier ones it skips ("foo:?q" has an empty host, port and
+// path; a host without a port means no port).
 std::expected<UrlPattern, std::string> compile_url_pattern(std::string_view pattern);
 
 }  // namespace lorvan

@@ -75,9 +75,21 @@ std::expected<Url, UrlError> parse_url(std::string_view text) {
         std::string_view authority = rest.substr(0, slash);
         rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
         if (authority.find('@') != std::string_view::npos) return fail("user information is not accepted");
+        // The first ":" outside an IPv6 literal's brackets starts the port, as the web address
+        // standard reads it: "http://a:b:/" has the port "b:", which is refused.
         std::string_view host = authority;
-        if (const auto port_colon = authority.rfind(':');
-            port_colon != std::string_view::npos && authority.find(']', port_colon) == std::string_view::npos) {
+        std::size_t port_colon = std::string_view::npos;
+        if (authority.starts_with('[')) {
+            const std::size_t close = authority.find(']');
+            if (close == std::string_view::npos) return fail("invalid host character");
+            if (close + 1 < authority.size()) {
+                if (authority[close + 1] != ':') return fail("invalid host character");
+                port_colon = close + 1;
+            }
+        } else {
+            port_colon = authority.find(':');
+        }
+        if (port_colon != std::string_view::npos) {
             host = authority.substr(0, port_colon);
             const std::string_view digits = authority.substr(port_colon + 1);
             if (!digits.empty()) {
