@@ -100,7 +100,7 @@ TEST(HttpFormRoad, RecordCarriesMethodHeadersAndTheBodyReadInChunks) {
     for (std::size_t i = 0; i < body.size(); ++i) body[i] = std::uint8_t(i * 7);
     std::vector<std::size_t> asked;
     HttpFormRequest request{"POST", "http://ipc.localhost/cmd",
-                            {{"Content-Type", "application/json"}, {"Tauri-Like", "caf\xC3\xA9"}},
+                            {{"Content-Type", "application/json"}, {"Lorvan-Note", "caf\xC3\xA9"}},
                             reader_over(body, asked)};
     ASSERT_TRUE(intercept_scheme_request(std::move(request), schemes, rec.completion()));
     ASSERT_EQ(rec.requests.size(), 1u);
