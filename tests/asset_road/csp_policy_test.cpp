@@ -69,11 +69,51 @@ TEST(PagePolicy, WithoutAPolicyNothingIsRewritten) {
 TEST(PagePolicy, RewriteDisabledKeepsThePageAndAddsNoSources) {
     SecuritySettings security;
     security.csp = "script-src 'self'; style-src 'self'";
-    security.disable_asset_csp_rewrite = true;
+    security.disable_asset_csp_rewrite = {true};
     const auto page = resolve_asset(road_fixture_table(), security, "/");
     ASSERT_TRUE(page);
     EXPECT_NE(body_text(*page).find(script_nonce_placeholder), std::string::npos);
     EXPECT_EQ(page->csp_header, "script-src 'self'; style-src 'self'");
+}
+
+TEST(PagePolicy, RewriteBanAsAListForbidsOnlyTheDirectivesNamed) {
+    // One shared script hash and one style hash of the page's own row.
+    const CspHashSource shared[] = {{CspHashKind::script, "'sha256-s'"}};
+    const CspHashSource own[] = {{CspHashKind::style, "'sha256-t'"}};
+    const PageHashRow row{"/p.html", own};
+    const DisplacementPair pair{0, 0};
+    const AssetTable table({}, shared, AssetMap<PageHashRow>{{&pair, 1}, {&row, 1}, 3});
+    const std::string page = "<script nonce=\"" + std::string(script_nonce_placeholder) +
+                             "\"></script><style nonce=\"" + std::string(style_nonce_placeholder) +
+                             "\"></style>";
+    using Names = std::vector<std::string>;
+    const std::string scripts_added = "script-src 'self' 'nonce-[0-9]+' 'sha256-s'";
+    const std::string styles_added = "style-src 'self' 'nonce-[0-9]+' 'sha256-t'";
+    const struct {
+        CspRewriteBan ban;
+        bool scripts_rewritten;
+        bool styles_rewritten;
+    } cases[] = {
+        {{false}, true, true},
+        {{true}, false, false},
+        {{Names{}}, true, true},
+        {{Names{"script-src"}}, false, true},
+        {{Names{"STYLE-SRC"}}, true, false},  // directive names have no case
+        {{Names{"style-src", "script-src"}}, false, false},
+        {{Names{"img-src", "default-src"}}, true, true},  // only the two rewritten directives count
+    };
+    for (const auto& c : cases) {
+        std::string html = page;
+        const std::string header =
+            apply_page_csp(html, "script-src 'self'; style-src 'self'", c.ban, table, "/p.html");
+        const std::string where = "scripts " + std::to_string(c.scripts_rewritten) + ", styles " +
+                                  std::to_string(c.styles_rewritten);
+        EXPECT_EQ(html.find(script_nonce_placeholder) == std::string::npos, c.scripts_rewritten) << where;
+        EXPECT_EQ(html.find(style_nonce_placeholder) == std::string::npos, c.styles_rewritten) << where;
+        const std::string expected = (c.scripts_rewritten ? scripts_added : "script-src 'self'") +
+                                     "; " + (c.styles_rewritten ? styles_added : "style-src 'self'");
+        EXPECT_TRUE(std::regex_match(header, std::regex(expected))) << where << ": " << header;
+    }
 }
 
 TEST(PagePolicy, AnswerCarriesThePolicyHeaderLast) {

@@ -24,7 +24,8 @@ TEST(AppContext, BuiltInValues) {
         {"security all off", s.security == SecuritySettings{}},
         {"no policy", !s.security.csp && !s.security.development_csp},
         {"no prototype freezing", !s.security.freeze_object_prototype},
-        {"asset policy rewriting on", !s.security.disable_asset_csp_rewrite},
+        {"asset policy rewriting on", !s.security.disable_asset_csp_rewrite.forbids("script-src") &&
+                                           !s.security.disable_asset_csp_rewrite.forbids("style-src")},
         {"no file scheme", !s.security.file_protocol.enabled && s.security.file_protocol.allowed_paths.empty()},
         {"brownfield ipc", s.security.ipc_pattern == IpcPattern::brownfield},
         {"no inline grants", s.security.inline_capabilities.empty()},

@@ -109,18 +109,21 @@ void inject_csp_nonces(std::string& html, std::string_view placeholder, CspPolic
     sources.insert(sources.end(), hashes.begin(), hashes.end());
 }
 
-std::string apply_page_csp(std::string& html, std::string_view policy_text, bool disable_rewrite,
-                           const AssetTable& assets, std::string_view found_key) {
+std::string apply_page_csp(std::string& html, std::string_view policy_text,
+                           const CspRewriteBan& ban, const AssetTable& assets,
+                           std::string_view found_key) {
     CspPolicy policy = parse_csp(policy_text);
-    if (!disable_rewrite) {
-        std::vector<std::string_view> script_hashes;
-        std::vector<std::string_view> style_hashes;
-        for (const CspHashSource& source : assets.page_csp_hashes(found_key))
-            (source.kind == CspHashKind::script ? script_hashes : style_hashes)
-                .push_back(source.hash_text);
+    const bool scripts = !ban.forbids("script-src");
+    const bool styles = !ban.forbids("style-src");
+    if (!scripts && !styles) return write_csp(policy);
+    std::vector<std::string_view> script_hashes;
+    std::vector<std::string_view> style_hashes;
+    for (const CspHashSource& source : assets.page_csp_hashes(found_key))
+        (source.kind == CspHashKind::script ? script_hashes : style_hashes)
+            .push_back(source.hash_text);
+    if (scripts)
         inject_csp_nonces(html, script_nonce_placeholder, policy, "script-src", script_hashes);
-        inject_csp_nonces(html, style_nonce_placeholder, policy, "style-src", style_hashes);
-    }
+    if (styles) inject_csp_nonces(html, style_nonce_placeholder, policy, "style-src", style_hashes);
     return write_csp(policy);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assets/asset_table.hpp"
+#include "context/security_settings.hpp"
 
 namespace lorvan {
 
@@ -39,10 +40,11 @@ void inject_csp_nonces(std::string& html, std::string_view placeholder, CspPolic
                        std::string_view directive, std::span<const std::string_view> hashes,
                        const std::function<std::uint64_t()>& next_nonce = random_nonce);
 
-// The policy header for the page `found_key`; rewrites the page text in place unless
-// `disable_rewrite` forbids it, in which case neither nonces nor hashes are added.
+// The policy header for the page `found_key`, with the page text rewritten in place: nonces and
+// hashes go into "script-src" and "style-src", each unless `ban` forbids that directive, in
+// which case its placeholders stay and its hashes are dropped.
 std::string apply_page_csp(std::string& html, std::string_view policy_text,
-                           bool disable_rewrite, const AssetTable& assets,
+                           const CspRewriteBan& ban, const AssetTable& assets,
                            std::string_view found_key);
 
 }  // namespace lorvan
