@@ -157,6 +157,40 @@ const nlohmann::json headless_monitor = {
     {"workArea", {{"position", {{"x", 0}, {"y", 0}}}, {"size", {{"width", 1920}, {"height", 1080}}}}},
     {"scaleFactor", 1.0}};
 
+TEST(CoreServiceCommands, TheDefaultWindowIconGoesOnlyToAPolicyThatGrantsIt) {
+    const std::string command = "plugin:app|default_window_icon";
+    const WindowIcon icon = default_window_icon();
+    const nlohmann::json pixels = {{"width", 32},
+                                   {"height", 32},
+                                   {"rgba", std::vector<std::uint8_t>(icon.rgba.begin(), icon.rgba.end())}};
+    const auto grant_it = [&](AppContext& c) {
+        CommandGrant grant;
+        grant.window_globs.push_back(*compile_glob("main"));
+        c.access_policy.granted_commands[command].push_back(grant);
+    };
+    const struct {
+        const char* what;
+        std::function<void(AppContext&)> adjust;
+        std::uint16_t status;
+        nlohmann::json answer;
+    } cases[] = {
+        {"shipped grants", {}, 400, "Command " + command + " not allowed by ACL"},
+        {"granted", grant_it, 200, pixels},
+        {"granted, no icon", [&](AppContext& c) { grant_it(c); c.default_window_icon.reset(); }, 200, nullptr},
+    };
+    for (const auto& c : cases) {
+        LiveShell shell(c.adjust);
+        shell.run([&](LiveShell& live) {
+            const auto answer = live.call(command);
+            ASSERT_TRUE(answer) << c.what;
+            EXPECT_EQ(answer->status, c.status) << c.what;
+            if (c.status == 200) EXPECT_EQ(nlohmann::json::parse(answer->body), c.answer) << c.what;
+            else EXPECT_EQ(answer->body, c.answer.get<std::string>()) << c.what;
+        });
+    }
+    ASSERT_EQ(icon.rgba.size(), 4096u);
+}
+
 TEST(CoreServiceCommands, AnswerTheScreenTheCursorAndTheTheme) {
     LiveShell shell;
     shell.run([](LiveShell& live) {
