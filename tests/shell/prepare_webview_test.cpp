@@ -14,20 +14,37 @@ namespace {
 using shell_test::build_headless;
 
 TEST(PrepareWebview, StartAddressOfAWindowUrl) {
+    const Url server = *parse_url("http://localhost:5173/app/");
     struct Case {
         WindowUrl url;
+        FrontendLocation frontend;
         std::string origin;
         std::string expected;
     };
+    const std::filesystem::path out = "../out";
     const Case cases[] = {
-        {AppPage{"index.html"}, "app://localhost", "app://localhost/"},
-        {AppPage{"index.html"}, "http://app.localhost", "http://app.localhost/"},
-        {AppPage{"dictionary"}, "app://localhost", "app://localhost/dictionary"},
-        {AppPage{"fonts/a.ttf"}, "http://app.localhost", "http://app.localhost/fonts/a.ttf"},
-        {ExternalPage{*parse_url("https://example.org/x")}, "app://localhost",
+        {AppPage{"index.html"}, out, "app://localhost", "app://localhost/"},
+        {AppPage{"index.html"}, out, "http://app.localhost", "http://app.localhost/"},
+        {AppPage{"dictionary"}, out, "app://localhost", "app://localhost/dictionary"},
+        {AppPage{"fonts/a.ttf"}, out, "http://app.localhost", "http://app.localhost/fonts/a.ttf"},
+        {AppPage{"/coffee?x=1#top"}, out, "app://localhost", "app://localhost/coffee?x=1#top"},
+        {AppPage{"//example.com/x"}, out, "app://localhost", "app://example.com/x"},
+        {AppPage{"../../x"}, out, "app://localhost", "app://localhost/x"},
+        // A front end given as an address is the base: "index.html" is the address itself.
+        {AppPage{"index.html"}, server, "app://localhost", "http://localhost:5173/app/"},
+        {AppPage{"dictionary"}, server, "app://localhost", "http://localhost:5173/app/dictionary"},
+        {AppPage{"/coffee"}, server, "app://localhost", "http://localhost:5173/coffee"},
+        {ExternalPage{*parse_url("https://example.org/x")}, out, "app://localhost",
+         "https://example.org/x"},
+        {ExternalPage{*parse_url("https://example.org/x")}, server, "app://localhost",
          "https://example.org/x"},
     };
-    for (const Case& c : cases) EXPECT_EQ(start_address_of(c.url, c.origin), c.expected);
+    for (const Case& c : cases) {
+        const auto address = start_address_of(c.url, base_address_of(c.frontend, c.origin));
+        ASSERT_TRUE(address) << c.expected << ": " << address.error();
+        EXPECT_EQ(*address, c.expected);
+    }
+    EXPECT_FALSE(start_address_of(AppPage{"//host:99999/x"}, "app://localhost/"));
 }
 
 TEST(PrepareWebview, WindowOriginOfAStartAddress) {
@@ -135,6 +152,46 @@ std::optional<Answer> send(HeadlessLayer& layer, WindowId window, std::string me
     if (!taken) return std::nullopt;
     if (!answer) answer = Answer{};  // taken, but never answered
     return answer;
+}
+
+TEST(PrepareWebview, AFrontEndAtAnAddressOpensThereAndItsPagesAreLocal) {
+    const auto served = [](AppContext& c) {
+        c.settings.build.frontend_directory = *parse_url("http://localhost:5173/");
+        c.settings.windows.at(0).url = AppPage{"dictionary"};
+    };
+    with_ready_main(served, {}, [](ReadyShell& ready) {
+        const auto& view = *ready.made.layer->windows().at(ready.main).web_view;
+        EXPECT_EQ(view.options.start_address, "http://localhost:5173/dictionary");
+        const ShellHandle& shell = ready.made.shell.manager;
+        EXPECT_EQ(shell->find_window("main")->web_views.at(0).window_origin, "http://localhost:5173");
+        const struct {
+            const char* origin;
+            std::uint16_t status;
+        } callers[] = {
+            {"http://localhost:5173", 200},
+            {"http://app.localhost", 200},
+            {"http://localhost:5174", 400},
+            {"https://localhost:5173", 400},
+        };
+        for (const auto& c : callers) {
+            const auto answer = send(*ready.made.layer, ready.main, "POST",
+                                     "http://ipc.localhost/plugin%3Awindow%7Ctitle",
+                                     {{"Origin", c.origin},
+                                      {"Content-Type", "application/json"},
+                                      {std::string(ipc_token_header), shell->ipc_token}},
+                                     "{}");
+            ASSERT_TRUE(answer) << c.origin;
+            EXPECT_EQ(answer->status, c.status) << c.origin << ": " << answer->body;
+        }
+    });
+}
+
+TEST(PrepareWebview, AWindowPageThatGivesNoAddressIsASetupFailure) {
+    auto made = build_headless([](AppContext& c) { c.settings.windows.at(0).url = AppPage{"//host:99999/x"}; });
+    const auto done = create_configured_windows(made.shell);
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().kind, ShellError::Kind::window_creation);
+    EXPECT_NE(done.error().message.find("//host:99999/x"), std::string::npos) << done.error().message;
 }
 
 TEST(PrepareWebview, PageCallsOnTheIpcSchemeReachTheServicesOnlyWithTheToken) {

@@ -20,9 +20,9 @@ std::string_view first_label(std::string_view host) {
 
 }  // namespace
 
-OriginRules origin_rules_for(std::string app_origin) {
+OriginRules origin_rules_for(std::string app_origin, std::optional<std::string> base_address) {
     OriginRules rules;
-    rules.base_address = app_origin;
+    rules.base_address = base_address.value_or(app_origin);
     rules.app_origin = std::move(app_origin);
     return rules;
 }

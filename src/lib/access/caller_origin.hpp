@@ -30,7 +30,8 @@ struct OriginRules {
     std::vector<std::string> app_scheme_names;
 };
 
-OriginRules origin_rules_for(std::string app_origin);
+// Without a base address of its own the base is the application origin.
+OriginRules origin_rules_for(std::string app_origin, std::optional<std::string> base_address = {});
 
 // An application origin that does not parse is a fatal stop.
 CallerOrigin classify_caller_origin(std::string_view page_address, const OriginRules& rules);

@@ -2,20 +2,30 @@
 
 #include <algorithm>
 
+#include "context/resolve_url.hpp"
 #include "context/url.hpp"
 #include "shell/page_handlers.hpp"
 #include "shell/page_init_scripts.hpp"
 
 namespace lorvan {
 
-std::string start_address_of(const WindowUrl& url, std::string_view app_origin) {
+std::string base_address_of(const FrontendLocation& frontend, std::string_view app_origin) {
+    if (const auto* address = std::get_if<Url>(&frontend)) return address->text();
+    return std::string(app_origin) + "/";
+}
+
+std::expected<std::string, std::string> start_address_of(const WindowUrl& url,
+                                                         std::string_view base_address) {
     if (const auto* external = std::get_if<ExternalPage>(&url)) return external->url.text();
-    // The front end is a directory, so the base is the root of the app origin.
-    const std::string base = std::string(app_origin) + "/";
-    const std::string page = std::get<AppPage>(url).path.generic_string();
-    if (page == "index.html") return base;
-    if (page.starts_with("/")) return std::string(app_origin) + page;
-    return base + page;
+    // The path as written: its generic form would fold a leading "//" into "/".
+    const std::string page = std::get<AppPage>(url).path.string();
+    if (page == "index.html") return std::string(base_address);
+    auto base = parse_url(base_address);
+    if (!base) return std::unexpected("the base address \"" + std::string(base_address) + "\" does not parse");
+    auto resolved = resolve_url(*base, page);
+    if (!resolved)
+        return std::unexpected("the page \"" + page + "\" gives no address: " + resolved.error().reason);
+    return resolved->text();
 }
 
 std::string window_origin_of(std::string_view start_address, bool schemes_as_http) {
@@ -42,7 +52,10 @@ std::expected<PreparedWebView, ShellError> prepare_webview(const ShellHandle& sh
     WebViewOptions& options = prepared.options;
     options.label = window_label;
     options.user_agent = settings.user_agent;
-    options.start_address = start_address_of(settings.url, layer.app_origin());
+    auto start = start_address_of(
+        settings.url, base_address_of(shell->context.settings.build.frontend_directory, layer.app_origin()));
+    if (!start) return std::unexpected(ShellError{ShellError::Kind::window_creation, {}, start.error()});
+    options.start_address = std::move(*start);
     prepared.window_origin = window_origin_of(options.start_address, layer.serves_schemes_as_http());
 
     // The application registers no schemes of its own; "app" comes first, then "ipc". No

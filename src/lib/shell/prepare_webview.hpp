@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "context/build_settings.hpp"
 #include "context/window_settings.hpp"
 #include "shell/shell_error.hpp"
 #include "shell/shell_manager.hpp"
@@ -22,9 +23,15 @@ struct PreparedWebView {
     std::string window_origin;
 };
 
-// The start address of a window's url: an app page resolves against the root of the app
-// origin ("index.html" is that root itself); an external address stays as it is.
-std::string start_address_of(const WindowUrl& url, std::string_view app_origin);
+// Where app pages are found: the front end's address when it is given as one, otherwise the
+// root of the app origin.
+std::string base_address_of(const FrontendLocation& frontend, std::string_view app_origin);
+
+// The start address of a window's url: "index.html" is the base itself, any other app page is
+// resolved against the base as a link is; an external address stays as it is. Fails for a page
+// that names an authority which does not parse.
+std::expected<std::string, std::string> start_address_of(const WindowUrl& url,
+                                                         std::string_view base_address);
 
 // The origin a start address gives its pages: "null" for data:, the scheme and authority for
 // http(s); for a custom scheme, its http form where the layer serves schemes that way and the
