@@ -258,6 +258,37 @@ TEST(CoreServiceCommands, TheTogglesActOnTheLiveWindow) {
     }
 }
 
+TEST(CoreServiceCommands, MaximiseAndMinimiseSwitchesAsTheWindowHasThem) {
+    const struct {
+        bool resizable, maximizable, minimizable;
+        bool is_maximizable;  // also whether the toggle maximises
+    } cases[] = {
+        {true, true, true, true},
+        {true, false, true, false},
+        {false, true, true, false},
+        {true, true, false, true},
+        {false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        LiveShell shell([&](AppContext& context) {
+            WindowSettings& main = context.settings.windows.at(0);
+            main.resizable = c.resizable;
+            main.maximizable = c.maximizable;
+            main.minimizable = c.minimizable;
+        });
+        shell.run([&](LiveShell& live) {
+            const auto json = [&](const char* command) { return nlohmann::json::parse(live.call(command)->body); };
+            const std::string where = "resizable " + std::to_string(c.resizable) + ", maximizable " +
+                                      std::to_string(c.maximizable) + ", minimizable " +
+                                      std::to_string(c.minimizable);
+            EXPECT_EQ(json("plugin:window|is_maximizable"), c.is_maximizable) << where;
+            EXPECT_EQ(json("plugin:window|is_minimizable"), c.minimizable) << where;
+            ASSERT_EQ(live.call("plugin:window|internal_toggle_maximize")->status, 200) << where;
+            EXPECT_EQ(json("plugin:window|is_maximized"), c.is_maximizable) << where;
+        });
+    }
+}
+
 TEST(CoreServiceCommands, AForgedTokenIsNeverAnswered) {
     LiveShell shell;
     shell.run([](LiveShell& live) {

@@ -23,6 +23,8 @@ WindowOptions window_options_of(const WindowSettings& s, const ShellManager& she
     o.max_height = s.max_height;
     o.center = s.center;
     o.resizable = s.resizable;
+    o.maximizable = s.maximizable;
+    o.minimizable = s.minimizable;
     o.closable = s.closable;
     o.decorations = s.decorations;
     o.visible = s.visible;

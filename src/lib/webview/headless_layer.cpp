@@ -62,6 +62,8 @@ std::optional<WindowState> HeadlessLayer::window_state(WindowId window) const {
     state.maximized = o.maximized;
     state.fullscreen = o.fullscreen;
     state.resizable = o.resizable;
+    state.maximizable = o.maximizable;
+    state.minimizable = o.minimizable;
     state.decorated = o.decorations;
     state.closable = o.closable;
     return state;

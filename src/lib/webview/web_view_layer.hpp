@@ -39,10 +39,12 @@ struct WindowOptions {
     std::optional<double> max_height;
     bool center = false;
     bool resizable = true;
+    bool maximizable = true;
+    bool minimizable = true;
     bool closable = true;
     bool decorations = true;
     bool visible = true;
-    bool focus = true;
+    bool focus = true;  // take the focus when first shown; the window can take it later anyway
     bool maximized = false;
     bool fullscreen = false;
     bool always_on_top = false;
@@ -83,6 +85,8 @@ struct WindowState {
     bool minimized = false;
     bool fullscreen = false;
     bool resizable = true;
+    bool maximizable = true;
+    bool minimizable = true;
     bool decorated = true;
     bool closable = true;
 };

@@ -30,6 +30,9 @@ struct GtkWindowRecord {
     WebKitWebView* web_view = nullptr;
     WebViewOptions web_view_options;
     bool closable = true;
+    bool maximizable = true;
+    bool minimizable = true;
+    bool decorated = true;
     bool devtools_open = false;
 };
 
@@ -78,6 +81,9 @@ public:
         record->id = next_id_++;
         record->label = o.label;
         record->closable = o.closable;
+        record->maximizable = o.maximizable;
+        record->minimizable = o.minimizable;
+        record->decorated = o.decorations;
         GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
         record->window = GTK_WIDGET(window);
         gtk_window_set_title(window, o.title.c_str());
@@ -88,7 +94,8 @@ public:
         gtk_window_set_keep_above(window, o.always_on_top);
         gtk_window_set_keep_below(window, o.always_on_bottom);
         gtk_window_set_skip_taskbar_hint(window, o.skip_taskbar);
-        gtk_window_set_accept_focus(window, o.focus);
+        // Taking the focus when first shown; a window that does not may still take it later.
+        gtk_window_set_focus_on_map(window, o.focus);
         if (o.visible_on_all_workspaces) gtk_window_stick(window);
         if (o.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
         if (o.x && o.y) gtk_window_move(window, static_cast<int>(*o.x), static_cast<int>(*o.y));
@@ -120,6 +127,7 @@ public:
         if (o.maximized) gtk_window_maximize(window);
         if (o.fullscreen) gtk_window_fullscreen(window);
         g_signal_connect(window, "delete-event", G_CALLBACK(on_delete_event), record.get());
+        g_signal_connect(window, "realize", G_CALLBACK(on_window_realize), record.get());
         record->web_view = nullptr;
         const WindowId id = record->id;
         const bool visible = o.visible;
@@ -220,6 +228,8 @@ public:
         state.resizable = gtk_window_get_resizable(window);
         state.decorated = gtk_window_get_decorated(window);
         state.closable = record.closable;
+        state.maximizable = record.maximizable;
+        state.minimizable = record.minimizable;
         return state;
     }
 
@@ -394,6 +404,28 @@ private:
         }
         SchemeHandler handler = target->handler;
         self->handle([&] { handler(*built, make_webkit_scheme_responder(request)); });
+    }
+
+    // GTK has no switch for the minimise and maximise buttons: they go to the window manager as
+    // hints (Motif hints on X11) once the window exists, after GTK has set its own.
+    static void on_window_realize(GtkWidget* widget, gpointer data) {
+        auto* record = static_cast<GtkWindowRecord*>(data);
+        GdkWindow* gdk = gtk_widget_get_window(widget);
+        if (!gdk || (record->maximizable && record->minimizable)) return;
+        // With the "all" flag set, every other flag names something taken away.
+        unsigned functions = GDK_FUNC_ALL;
+        unsigned buttons = GDK_DECOR_ALL;
+        if (!record->closable) functions |= GDK_FUNC_CLOSE;
+        if (!record->maximizable) {
+            functions |= GDK_FUNC_MAXIMIZE;
+            buttons |= GDK_DECOR_MAXIMIZE;
+        }
+        if (!record->minimizable) {
+            functions |= GDK_FUNC_MINIMIZE;
+            buttons |= GDK_DECOR_MINIMIZE;
+        }
+        gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(functions));
+        if (record->decorated) gdk_window_set_decorations(gdk, static_cast<GdkWMDecoration>(buttons));
     }
 
     static gboolean on_delete_event(GtkWidget*, GdkEvent*, gpointer data) {

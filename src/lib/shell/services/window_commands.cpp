@@ -178,14 +178,14 @@ void add_window_commands(CoreService& service) {
     add_reader(service, "is_resizable", [](const WindowState& s) -> nlohmann::json { return s.resizable; });
     add_reader(service, "is_closable", [](const WindowState& s) -> nlohmann::json { return s.closable; });
     add_reader(service, "is_visible", [](const WindowState& s) -> nlohmann::json { return s.visible; });
-    // GTK has no maximise switch of its own: a window that cannot be resized cannot be maximised.
-    add_reader(service, "is_maximizable", [](const WindowState& s) -> nlohmann::json { return s.resizable; });
-    // GTK lets the window manager minimise every top-level window; nothing here turns it off.
-    add_reader(service, "is_minimizable", [](const WindowState&) -> nlohmann::json { return true; });
+    // A window that cannot be resized cannot be maximised either.
+    add_reader(service, "is_maximizable",
+               [](const WindowState& s) -> nlohmann::json { return s.resizable && s.maximizable; });
+    add_reader(service, "is_minimizable", [](const WindowState& s) -> nlohmann::json { return s.minimizable; });
     // Only set_enabled could disable a window, and no page may call it.
     add_reader(service, "is_enabled", [](const WindowState&) -> nlohmann::json { return true; });
     add_screen_commands(service);
-    // The title bar's double click: a window that cannot be resized keeps its size.
+    // The title bar's double click: a window that cannot be resized or maximised keeps its size.
     service.add_command("internal_toggle_maximize",
                         [](const ShellHandle& shell, const nlohmann::json& args,
                            const CommandCaller& caller) -> CommandResult {
@@ -193,7 +193,8 @@ void add_window_commands(CoreService& service) {
                             if (!id) return std::unexpected(id.error());
                             auto state = shell->layer().window_state(*id);
                             if (!state) return std::unexpected(std::string("window not found"));
-                            if (state->resizable) shell->layer().set_maximized(*id, !state->maximized);
+                            if (state->resizable && state->maximizable)
+                                shell->layer().set_maximized(*id, !state->maximized);
                             return nullptr;
                         });
 }
