@@ -104,8 +104,7 @@ function lowerCaseInput(input) {
 }
 
 // The list is redrawn only when the ranking changes (opening a card touches no
-// row). A row is its text and nothing more, kept per key: one listener on the
-// list serves every row, and a keystroke reuses the rows it had drawn before.
+// row). A row is its text and nothing more: one listener on the list serves every row.
 const HeadwordList = pure(function HeadwordList({ index, rankedKeys, onSelect }) {
   const makeRow = (document, key) => {
     const row = textElement(document, "li", "p-2 cursor-pointer hover:bg-gray-100");
@@ -114,7 +113,8 @@ const HeadwordList = pure(function HeadwordList({ index, rankedKeys, onSelect })
     row.appendChild(line);
     return row;
   };
-  return <RowList items={rankedKeys} keyOf={keyOfHeadword} makeRow={makeRow} onSelect={onSelect} />;
+  const textOf = (key) => index.get(key)[0].word;
+  return <RowList items={rankedKeys} keyOf={keyOfHeadword} textOf={textOf} makeRow={makeRow} onSelect={onSelect} />;
 });
 
 const keyOfHeadword = (key) => key;

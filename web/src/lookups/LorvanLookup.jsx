@@ -94,8 +94,10 @@ export function LorvanSearchView({ query, matches, selectedEntry, onQuery, onSel
 const LorvanList = pure(function LorvanList({ matches, onSelect }) {
   const makeRow = (document, record) =>
     textElement(document, "li", "p-2 cursor-pointer hover:bg-gray-100", record.lorvan);
-  return <RowList items={matches} keyOf={lorvanRowKey} makeRow={makeRow} onSelect={onSelect} />;
+  return <RowList items={matches} keyOf={lorvanRowKey} textOf={headwordOf} makeRow={makeRow} onSelect={onSelect} />;
 });
+
+const headwordOf = (record) => record.lorvan;
 
 const COPY_CLASSES = "ml-2 p-1 text-gray-500 rounded hover:text-green transition-colors duration-200";
 

@@ -1,10 +1,11 @@
 import { rowPosition } from "./rowPosition.js";
-import { useKeyedRows } from "./keyedRows.js";
+import { useVisibleRows } from "./visibleRows.js";
 
-// The list box of both views: rows kept per key and made as text only (keyedRows.js),
-// and one click listener on the list that hands the clicked row's item to onSelect.
-export function RowList({ items, keyOf, makeRow, onSelect }) {
-  const listRef = useKeyedRows(items, keyOf, makeRow);
+// The list box of both views: only the rows in and near its visible part are drawn
+// (visibleRows.js), each made as text only, and one click listener on the list hands the
+// clicked row's item to onSelect. `keyOf` names a row, `textOf` gives the text it shows.
+export function RowList({ items, keyOf, textOf, makeRow, onSelect }) {
+  const listRef = useVisibleRows(items, { keyOf, textOf, makeRow });
   const onClick = (event) => {
     const position = rowPosition(event);
     if (position >= 0) onSelect(items[position]);

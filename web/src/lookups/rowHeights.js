@@ -1,0 +1,91 @@
+// Knowing every row's height without laying every row out. A row is one line unless its text
+// is wider than the row, and a text's width is bounded by the sum of its characters' widths,
+// which are measured once each; only texts near or over the row's width are measured whole,
+// and only those that are too wide (and one sample a script) are laid out by the page.
+
+// White space as the page collapses it: runs of these show as one blank, none at the ends.
+const COLLAPSIBLE = /[ \t\n\r\f]+/g;
+
+export function shownText(text) {
+  const collapsed = text.replace(COLLAPSIBLE, " ");
+  const start = collapsed.startsWith(" ") ? 1 : 0;
+  const end = collapsed.endsWith(" ") ? collapsed.length - 1 : collapsed.length;
+  return start < end ? collapsed.slice(start, end) : "";
+}
+
+// Kerning and shaping can make a text a little wider than its characters measured alone.
+const BOUND_FACTOR = 1.02;
+const BOUND_SLACK = 2;
+// Below this much spare room a whole-text measure is not trusted to agree with the layout.
+const FIT_MARGIN = 1;
+
+// `measureText(text)` gives a text's drawn width; `layOut(items)` lays rows out and gives
+// their heights; `width` is the room a row's text has. Heights are kept per text, and the
+// height of a one-line row per set of scripts, since another script's font may be taller.
+export function createRowHeights({ measureText, layOut, width }) {
+  const heights = new Map();
+  const oneLine = new Map();
+  const advances = new Map();
+
+  const advance = (character) => {
+    let value = advances.get(character);
+    if (value === undefined) advances.set(character, (value = measureText(character)));
+    return value;
+  };
+
+  // The sum of the characters' widths, and the blocks of 128 code points above Latin that the
+  // text uses (its script signature; "-" for a text that shows nothing).
+  const bound = (shown) => {
+    if (shown === "") return { sum: 0, signature: "-" };
+    let sum = 0;
+    let blocks = null;
+    for (const character of shown) {
+      sum += advance(character);
+      const code = character.codePointAt(0);
+      if (code > 0x24f) (blocks ??= new Set()).add(code >> 7);
+    }
+    const signature = blocks === null ? "" : [...blocks].sort((a, b) => a - b).join(",");
+    return { sum, signature };
+  };
+
+  const fitsOneLine = (shown, sum) =>
+    sum * BOUND_FACTOR + BOUND_SLACK < width || measureText(shown) + FIT_MARGIN < width;
+
+  return {
+    heightOf: (text) => heights.get(text),
+
+    // Makes the height of every item's text known.
+    learn(items, textOf) {
+      const waiting = [];
+      const samples = new Map();
+      const wide = [];
+      const seen = new Set();
+      for (const item of items) {
+        const text = textOf(item);
+        if (heights.has(text) || seen.has(text)) continue;
+        seen.add(text);
+        const shown = shownText(text);
+        const { sum, signature } = bound(shown);
+        if (shown !== "" && !fitsOneLine(shown, sum)) {
+          wide.push(item);
+        } else if (oneLine.has(signature)) {
+          heights.set(text, oneLine.get(signature));
+        } else {
+          waiting.push([text, signature]);
+          if (!samples.has(signature)) samples.set(signature, item);
+        }
+      }
+      if (samples.size === 0 && wide.length === 0) return;
+      const sampleItems = [...samples.values()];
+      const laidOut = layOut(sampleItems.concat(wide));
+      [...samples.keys()].forEach((signature, i) => oneLine.set(signature, laidOut[i]));
+      wide.forEach((item, i) => heights.set(textOf(item), laidOut[sampleItems.length + i]));
+      for (const [text, signature] of waiting) heights.set(text, oneLine.get(signature));
+    },
+
+    // A height the page laid out differently from what was known for it.
+    correct(text, height) {
+      heights.set(text, height);
+    },
+  };
+}
