@@ -15,30 +15,113 @@ const SEARCH = "Search...";
 const COPY = " \u2398 ";
 const LORVAN_PLACEHOLDER = "\u1000\u103D\u1062\u103A\u1001\u103B\u102F...";
 
-// What the view shows: its query box, its rows (their texts, or with `false` only how many)
-// and the open card.
-const viewState = (withRows = true) =>
-  js(`const withRows = arguments[0];
-      const view = document.querySelector('[role=switch]').closest('.container').children[2];
+// What the view shows: its query box, how many rows its list has (as the rows tell assistive
+// technology; the list draws only those in and near the box's visible part) and the open card.
+const viewState = () =>
+  js(`const view = document.querySelector('[role=switch]').closest('.container').children[2];
       const input = view?.querySelector('input');
       const card = view?.querySelector('.mt-4');
       const blocks = card ? [...card.querySelectorAll(':scope > div > div')] : [];
+      const row = view?.querySelector('ul > li');
       return {
         text: input ? null : view?.textContent ?? null,
         placeholder: input?.placeholder ?? null,
         query: input?.value ?? null,
         clear: !!input?.parentElement.querySelector('button'),
-        rows: !view ? [] : withRows ? [...view.querySelectorAll('ul > li')].map((li) => li.textContent) : { length: view.querySelectorAll('ul > li').length },
+        rows: row ? Number(row.getAttribute('aria-setsize')) : 0,
         heading: card?.querySelector('h2').textContent ?? null,
         blocks: blocks.map((b) => [...b.querySelectorAll('p')].map((p) => p.textContent)),
-      };`, withRows);
+      };`);
+
+// The list as the box shows it, read by scrolling it through from the top, a box's height at a
+// time: each row's text in order. Every row must be seen in its place, each following the one
+// before without a gap, an overlap or a repeat, the last ending where the scrolling ends. With
+// `exact`, the rows are also laid out all at once in a list of their own, where each must stand
+// exactly where the box showed it. The scroll position is given back afterwards.
+async function readList(exact = false) {
+  const { texts, problems } = await jsAsync(
+    `const exact = args[0];
+     const frame = () => new Promise(requestAnimationFrame);
+     const list = document.querySelector('[role=switch]').closest('.container').children[2].querySelector('ul');
+     const kept = list.scrollTop;
+     const seen = [];
+     const problems = [];
+     let size = 0;
+     list.scrollTop = 0;
+     await frame();
+     for (;;) {
+       const top = list.getBoundingClientRect().top + list.clientTop;
+       for (const row of list.querySelectorAll(':scope > li')) {
+         const box = row.getBoundingClientRect();
+         if (box.bottom <= top || box.top >= top + list.clientHeight) continue;
+         const place = Number(row.getAttribute('aria-posinset')) - 1;
+         size = Number(row.getAttribute('aria-setsize'));
+         const y = box.top - top + list.scrollTop;
+         const was = seen[place];
+         if (!was) seen[place] = { text: row.textContent, y, height: box.height, row: exact ? row.cloneNode(true) : null };
+         else if (was.text !== row.textContent || Math.abs(was.y - y) > 0.01) problems.push('row ' + place + ' moved or changed');
+       }
+       const before = list.scrollTop;
+       if (before + list.clientHeight >= list.scrollHeight) break;
+       list.scrollTop = before + list.clientHeight;
+       await frame();
+       if (list.scrollTop === before) { problems.push('scrolling stuck at ' + before); break; }
+     }
+     let bottom = 0;
+     for (let place = 0; place < size; place++) {
+       const row = seen[place];
+       if (!row) { problems.push('row ' + place + ' never shown'); continue; }
+       if (Math.abs(row.y - bottom) > 0.01) problems.push('row ' + place + ' at ' + row.y + ', not ' + bottom);
+       bottom = row.y + row.height;
+     }
+     if (seen.length > size) problems.push(seen.length + ' rows seen, ' + size + ' told');
+     if (Math.abs(bottom - list.scrollHeight) > 0.01) problems.push('rows end at ' + bottom + ', scrolling at ' + list.scrollHeight);
+     if (exact && problems.length === 0) {
+       const all = list.cloneNode(false);
+       all.append(...seen.map((row) => row.row));
+       list.after(all);
+       const top = all.getBoundingClientRect().top + all.clientTop;
+       seen.forEach((row, place) => {
+         if (Math.abs(all.children[place].getBoundingClientRect().top - top - row.y) > 0.01) problems.push('row ' + place + ' stands elsewhere when all are drawn');
+       });
+       if (all.scrollHeight !== list.scrollHeight) problems.push('all rows drawn are ' + all.scrollHeight + ' high, not ' + list.scrollHeight);
+       all.remove();
+     }
+     list.scrollTop = kept;
+     await frame();
+     return { texts: seen.map((row) => row.text), problems: problems.slice(0, 10) };`,
+    exact,
+  );
+  assert.deepEqual(problems, []);
+  return texts;
+}
+
+// Scrolls the list so that the row at that place shows, and gives the row.
+async function row(position) {
+  await jsAsync(
+    `const list = document.querySelector('main ul');
+     const place = args[0] + 1;
+     const drawn = () => list.querySelector('li[aria-posinset="' + place + '"]');
+     const size = Number(list.querySelector('li').getAttribute('aria-setsize'));
+     list.scrollTop = (list.scrollHeight * (place - 1)) / size;
+     await new Promise(requestAnimationFrame);
+     for (let tries = 0; tries < 100 && !drawn(); tries++) {
+       const first = Number(list.querySelector('li').getAttribute('aria-posinset'));
+       list.scrollTop += (place < first ? -1 : 1) * list.clientHeight;
+       await new Promise(requestAnimationFrame);
+     }
+     drawn().scrollIntoView({ block: 'center' });
+     await new Promise(requestAnimationFrame);`,
+    position,
+  );
+  return driver.findElement({ css: `main ul > li[aria-posinset="${position + 1}"]` });
+}
 
 const waitForView = (placeholder) =>
-  waitFor(`the view with ${placeholder}`, async () => (await viewState(false)).placeholder === placeholder);
+  waitFor(`the view with ${placeholder}`, async () => (await viewState()).placeholder === placeholder);
 
 const queryBox = () => driver.findElement({ css: "main input" });
 const clearButton = () => driver.findElement({ css: "main .relative > button" });
-const row = (position) => driver.findElement({ css: `main ul > li:nth-child(${position + 1})` });
 const flip = () => driver.findElement({ css: "[role=switch]" }).click();
 
 async function retype(text) {
@@ -114,44 +197,48 @@ test("typed capitals show in lower case and the rows are the ranked keys' first 
   for (const q of queries) {
     await retype(typed[q] ?? q);
     await waitFor(`the rows of ${JSON.stringify(q)}`, async () => {
-      const state = await viewState(false);
-      return state.query === q && state.rows.length === ranked[q].rows.length;
+      const state = await viewState();
+      return state.query === q && state.rows === ranked[q].rows.length;
     });
     const state = await viewState();
-    assert.deepEqual(state.rows, ranked[q].rows, JSON.stringify(q));
+    // The whole list, read by scrolling; for the empty query each row also stands exactly
+    // where it would if every row were drawn.
+    assert.deepEqual(await readList(q === ""), ranked[q].rows, JSON.stringify(q));
     assert.equal(state.clear, q !== "", "the clear button shows only for a query");
   }
-  // A row is its list item, a line and the stored word, as text.
+  // A row is its list item, telling its place and the list's size, a line and the stored
+  // word, as text.
   await retype("light");
-  await waitFor("the rows of light", async () => (await viewState(false)).rows.length === ranked.light.rows.length);
+  await waitFor("the rows of light", async () => (await viewState()).rows === ranked.light.rows.length);
   const escape = (text) => text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/\u00a0/g, "&nbsp;");
   assert.equal(
     await js("return document.querySelector('main ul > li').outerHTML"),
-    `<li class="p-2 cursor-pointer hover:bg-gray-100"><div class="flex justify-between"><span class="font-medium">${escape(ranked.light.rows[0])}</span></div></li>`,
+    `<li class="p-2 cursor-pointer hover:bg-gray-100" aria-posinset="1" aria-setsize="${ranked.light.rows.length}">` +
+      `<div class="flex justify-between"><span class="font-medium">${escape(ranked.light.rows[0])}</span></div></li>`,
   );
   await retype("zzzq");
-  await waitFor("no rows", async () => (await viewState(false)).rows.length === 0);
+  await waitFor("no rows", async () => (await viewState()).rows === 0);
   // No match: Enter opens nothing.
   await (await queryBox()).sendKeys(Key.ENTER);
-  assert.equal((await viewState(false)).heading, null);
+  assert.equal((await viewState()).heading, null);
 });
 
 test("Enter opens the first ranked key, a click opens its row's key, and every record is a block", async () => {
   const { ranked, most } = await expectedEnglish(["light", "li"]);
   await retype("light");
   await (await queryBox()).sendKeys(Key.ENTER);
-  await waitFor("the card", async () => (await viewState(false)).heading === ranked.light.keys[0]);
+  await waitFor("the card", async () => (await viewState()).heading === ranked.light.keys[0]);
 
   await retype("li");
-  await waitFor("the rows of li", async () => (await viewState(false)).rows.length === ranked.li.rows.length);
+  await waitFor("the rows of li", async () => (await viewState()).rows === ranked.li.rows.length);
   const pick = Math.min(2, ranked.li.rows.length - 1);
   await (await row(pick)).click();
-  await waitFor("the clicked key's card", async () => (await viewState(false)).heading === ranked.li.keys[pick]);
+  await waitFor("the clicked key's card", async () => (await viewState()).heading === ranked.li.keys[pick]);
 
   assert.ok(most.records.length > 1, "the data has a key with several records");
   await retype(most.key);
   await (await queryBox()).sendKeys(Key.ENTER);
-  await waitFor("the card of the key with most records", async () => (await viewState(false)).heading === most.key);
+  await waitFor("the card of the key with most records", async () => (await viewState()).heading === most.key);
   const { blocks } = await viewState();
   assert.deepEqual(blocks, most.records.map((r) => [r.verb, r.meaning + COPY, r.const, r.source + " "]));
 });
@@ -160,23 +247,57 @@ test("X empties the query and lists every key again, and the English card stays 
   const { ranked } = await expectedEnglish(["", "light"]);
   await retype("light");
   await (await queryBox()).sendKeys(Key.ENTER);
-  await waitFor("the light card", async () => (await viewState(false)).heading === "light");
+  await waitFor("the light card", async () => (await viewState()).heading === "light");
   await retype("zzzq");
-  await waitFor("an empty list", async () => (await viewState(false)).rows.length === 0);
-  assert.equal((await viewState(false)).heading, "light", "a query that no longer matches keeps the card");
+  await waitFor("an empty list", async () => (await viewState()).rows === 0);
+  assert.equal((await viewState()).heading, "light", "a query that no longer matches keeps the card");
   await (await clearButton()).click();
-  await waitFor("every key listed", async () => (await viewState(false)).rows.length === ranked[""].rows.length);
+  await waitFor("every key listed", async () => (await viewState()).rows === ranked[""].rows.length);
   const state = await viewState();
   assert.equal(state.query, "");
   assert.equal(state.clear, false);
   assert.equal(state.heading, "light");
 });
 
+test("far down the list a click opens its row's key, and Enter, X and the cards still work", async () => {
+  const { ranked } = await expectedEnglish(["", "a"]);
+  await retype("");
+  await waitFor("every key listed", async () => (await viewState()).rows === ranked[""].rows.length);
+  const last = ranked[""].keys.length - 1;
+  for (const position of [last, last - 40, Math.floor(last / 2)]) {
+    await (await row(position)).click();
+    await waitFor(`the card of row ${position}`, async () => (await viewState()).heading === ranked[""].keys[position]);
+  }
+  assert.ok((await viewState()).blocks.length > 0);
+
+  await retype("a");
+  await waitFor("the rows of a", async () => (await viewState()).rows === ranked.a.rows.length);
+  const deep = ranked.a.keys.length - 2;
+  await (await row(deep)).click();
+  await waitFor("the card of a row far down", async () => (await viewState()).heading === ranked.a.keys[deep]);
+  await (await queryBox()).sendKeys(Key.ENTER);
+  await waitFor("the first ranked key's card", async () => (await viewState()).heading === ranked.a.keys[0]);
+  await row(deep);
+  await (await clearButton()).click();
+  await waitFor("every key listed again", async () => (await viewState()).rows === ranked[""].rows.length);
+  assert.deepEqual(await viewState().then(({ query, heading }) => ({ query, heading })), { query: "", heading: ranked.a.keys[0] });
+  // Where the box was scrolled to, it shows rows of the full list, without a blank.
+  const shown = await js(
+    `const list = document.querySelector('main ul');
+     const top = list.getBoundingClientRect().top + list.clientTop;
+     return [...list.querySelectorAll(':scope > li')].filter((li) => {
+       const box = li.getBoundingClientRect();
+       return box.bottom > top && box.top < top + list.clientHeight;
+     }).reduce((sum, li) => sum + Math.min(li.getBoundingClientRect().bottom, top + list.clientHeight) - Math.max(li.getBoundingClientRect().top, top), 0);`,
+  );
+  assert.ok(Math.abs(shown - (await js("return document.querySelector('main ul').clientHeight"))) < 0.01, "rows fill the box");
+});
+
 test("an English copy button puts the meaning on the clipboard exactly as stored", async () => {
   const { most } = await expectedEnglish([]);
   await retype(most.key);
   await (await queryBox()).sendKeys(Key.ENTER);
-  await waitFor("the card", async () => (await viewState(false)).heading === most.key);
+  await waitFor("the card", async () => (await viewState()).heading === most.key);
   const buttons = await driver.findElements({ css: "main .mt-4 button" });
   assert.equal(buttons.length, most.records.length);
   for (const i of [0, buttons.length - 1]) {
@@ -189,44 +310,44 @@ test("the Lorvan view lists records in file order, opens, clears and copies them
   await flip();
   await waitForView(LORVAN_PLACEHOLDER);
   const { records, twice } = await expectedLorvan();
-  await waitFor("every record listed", async () => (await viewState(false)).rows.length === records.length);
-  assert.deepEqual((await viewState()).rows, records.map((r) => r.lorvan));
+  await waitFor("every record listed", async () => (await viewState()).rows === records.length);
+  assert.deepEqual(await readList(true), records.map((r) => r.lorvan));
   assert.equal(
     await js("return document.querySelector('main ul > li').outerHTML"),
-    `<li class="p-2 cursor-pointer hover:bg-gray-100">${records[0].lorvan.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")}</li>`,
+    `<li class="p-2 cursor-pointer hover:bg-gray-100" aria-posinset="1" aria-setsize="${records.length}">${records[0].lorvan.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")}</li>`,
   );
 
   // Enter opens the first match; a query matching nothing keeps the card; X closes it.
   await (await queryBox()).sendKeys(Key.ENTER);
   const heading = (record) => record.lorvan + COPY;
-  await waitFor("the first record's card", async () => (await viewState(false)).heading === heading(records[0]));
+  await waitFor("the first record's card", async () => (await viewState()).heading === heading(records[0]));
   const letter = [...records[0].lorvan][0];
   await (await queryBox()).sendKeys(letter);
   const matching = records.filter((r) => r.lorvan.toLowerCase().includes(letter));
-  await waitFor("the rows of one letter", async () => (await viewState(false)).rows.length === matching.length);
-  assert.deepEqual((await viewState()).rows, matching.map((r) => r.lorvan));
-  assert.equal((await viewState(false)).query, letter);
+  await waitFor("the rows of one letter", async () => (await viewState()).rows === matching.length);
+  assert.deepEqual(await readList(), matching.map((r) => r.lorvan));
+  assert.equal((await viewState()).query, letter);
   await (await queryBox()).sendKeys("zzzq");
-  await waitFor("an empty list", async () => (await viewState(false)).rows.length === 0);
-  assert.equal((await viewState(false)).heading, heading(records[0]));
+  await waitFor("an empty list", async () => (await viewState()).rows === 0);
+  assert.equal((await viewState()).heading, heading(records[0]));
   await (await clearButton()).click();
-  await waitFor("the cleared view", async () => (await viewState(false)).rows.length === records.length);
-  assert.deepEqual(await viewState(false).then(({ query, heading, clear }) => ({ query, heading, clear })), { query: "", heading: null, clear: false });
+  await waitFor("the cleared view", async () => (await viewState()).rows === records.length);
+  assert.deepEqual(await viewState().then(({ query, heading, clear }) => ({ query, heading, clear })), { query: "", heading: null, clear: false });
 
   // A card opened with an empty query stays while typing and closes when the box is emptied.
   const withBreak = records.findIndex((r) => r.english.includes("\n"));
   assert.ok(withBreak >= 0, "the data has a definition with a line feed");
   await (await row(withBreak)).click();
-  await waitFor("the clicked card", async () => (await viewState(false)).heading === heading(records[withBreak]));
-  assert.deepEqual((await viewState(false)).blocks, [[records[withBreak].english + COPY]]);
+  await waitFor("the clicked card", async () => (await viewState()).heading === heading(records[withBreak]));
+  assert.deepEqual((await viewState()).blocks, [[records[withBreak].english + COPY]]);
   await (await queryBox()).sendKeys("q");
-  assert.equal((await viewState(false)).heading, heading(records[withBreak]));
+  assert.equal((await viewState()).heading, heading(records[withBreak]));
   await (await queryBox()).sendKeys(Key.BACK_SPACE);
-  await waitFor("the card to close", async () => (await viewState(false)).heading === null);
+  await waitFor("the card to close", async () => (await viewState()).heading === null);
 
   // Both copy buttons copy exactly what is stored, line feeds and trailing blanks included.
   await (await row(withBreak)).click();
-  await waitFor("the card again", async () => (await viewState(false)).heading === heading(records[withBreak]));
+  await waitFor("the card again", async () => (await viewState()).heading === heading(records[withBreak]));
   const [headingCopy, englishCopy] = await driver.findElements({ css: "main .mt-4 button" });
   await englishCopy.click();
   await clipboardBecomes(records[withBreak].english);
@@ -237,12 +358,12 @@ test("the Lorvan view lists records in file order, opens, clears and copies them
   if (twice !== null) {
     await retype(twice);
     const pair = records.filter((r) => r.lorvan.toLowerCase().includes(twice.toLowerCase()));
-    await waitFor("the duplicate rows", async () => (await viewState(false)).rows.length === pair.length);
+    await waitFor("the duplicate rows", async () => (await viewState()).rows === pair.length);
     const positions = pair.flatMap((r, i) => (r.lorvan === twice ? [i] : []));
     assert.ok(positions.length > 1);
     for (const i of positions) {
       await (await row(i)).click();
-      await waitFor("that record's card", async () => (await viewState(false)).blocks[0]?.[0] === pair[i].english + COPY);
+      await waitFor("that record's card", async () => (await viewState()).blocks[0]?.[0] === pair[i].english + COPY);
     }
   }
   await flip();
@@ -252,7 +373,7 @@ test("the Lorvan view lists records in file order, opens, clears and copies them
 test("turning the switch off and on again starts each view afresh with a new load", async () => {
   await retype("light");
   await (await queryBox()).sendKeys(Key.ENTER);
-  await waitFor("the light card", async () => (await viewState(false)).heading === "light");
+  await waitFor("the light card", async () => (await viewState()).heading === "light");
   // From here every fetch of the page is counted by path.
   await js(`const realFetch = window.__realFetch ?? (window.__realFetch = window.fetch);
             window.__fetched = [];
@@ -264,11 +385,11 @@ test("turning the switch off and on again starts each view afresh with a new loa
   await (await queryBox()).sendKeys("q");
   await flip();
   await waitForView(SEARCH);
-  assert.deepEqual(await viewState(false).then(({ query, heading }) => ({ query, heading })), { query: "", heading: null });
+  assert.deepEqual(await viewState().then(({ query, heading }) => ({ query, heading })), { query: "", heading: null });
   assert.equal(await loads("/cenglishtolorvan.json"), englishLoads + 1);
   await flip();
   await waitForView(LORVAN_PLACEHOLDER);
-  assert.equal((await viewState(false)).query, "", "the Lorvan query is gone too");
+  assert.equal((await viewState()).query, "", "the Lorvan query is gone too");
   assert.equal(await loads("/lorvantoenglish.json"), 2);
   await flip();
   await waitForView(SEARCH);
@@ -305,7 +426,7 @@ test("an English dictionary that fails to load shows the error line and logs it"
     await waitForView(LORVAN_PLACEHOLDER);
     await flip();
     const text = await waitFor(`the error line for ${c.name}`, async () => {
-      const state = await viewState(false);
+      const state = await viewState();
       return state.text?.startsWith("Error: ") ? state.text : null;
     });
     const { parseMessage, logged } = await jsAsync(
@@ -342,9 +463,9 @@ test("values from the dictionary reach the page as text, never as markup", async
   await flip();
   await waitForView(SEARCH);
   await (await queryBox()).sendKeys(Key.ENTER);
-  await waitFor("the card", async () => (await viewState(false)).heading === "<b>bold</b>");
+  await waitFor("the card", async () => (await viewState()).heading === "<b>bold</b>");
   const state = await viewState();
-  assert.deepEqual(state.rows, ["<b>Bold</b> "]);
+  assert.deepEqual(await readList(), ["<b>Bold</b> "]);
   assert.deepEqual(state.blocks, records.map((r) => [r.verb, r.meaning + COPY, r.const, r.source + " "]));
   assert.deepEqual(
     await js("return [...document.querySelectorAll('main b, main i, main u, main img, main .mt-4 script')].length + ':' + (window.__ran ?? 0)"),

@@ -1,6 +1,8 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { placeRows } from "../src/lookups/keyedRows.js";
+import { createRowHeights, shownText } from "../src/lookups/rowHeights.js";
+import { rowOffsets, rowsBetween } from "../src/lookups/rowWindow.js";
 
 // Just enough of a DOM list for placing rows: children in order, and a log of
 // every row that was taken out or put in.
@@ -48,4 +50,85 @@ test("rows end up exactly in the wanted order, touching only what came, went or 
     assert.ok(rows.every((row, i) => list.children[i] === row), `${from} -> ${to}: the same row objects`);
     assert.deepEqual(list.log, log, `${from} -> ${to}`);
   }
+});
+
+test("row offsets stack the heights, and a stretch of the list shows the rows that overlap it", () => {
+  const offsets = rowOffsets(4, (i) => [40, 64, 40, 88][i]);
+  assert.deepEqual([...offsets], [0, 40, 104, 144, 232]);
+  const cases = [
+    { top: 0, bottom: 1, rows: [0, 1] },
+    { top: 39, bottom: 41, rows: [0, 2] },
+    { top: 40, bottom: 104, rows: [1, 2] },
+    { top: 100, bottom: 150, rows: [1, 4] },
+    { top: -500, bottom: 1000, rows: [0, 4] },
+    { top: 232, bottom: 400, rows: [4, 4] },
+    { top: 500, bottom: 900, rows: [4, 4] },
+  ];
+  for (const { top, bottom, rows } of cases) {
+    const { first, last } = rowsBetween(offsets, top, bottom);
+    assert.deepEqual([first, last], rows, `${top}..${bottom}`);
+  }
+  assert.deepEqual(rowsBetween(rowOffsets(0, () => 40), 0, 500), { first: 0, last: 0 });
+});
+
+test("a row's text is what the page shows of it: blank runs as one blank, none at the ends", () => {
+  const cases = [
+    ["light ", "light"],
+    ["  a \n b\t", "a b"],
+    ["\u1000\u102c\nsign ", "\u1000\u102c sign"],
+    ["\u00a0x\u00a0", "\u00a0x\u00a0"],
+    ["   ", ""],
+    ["", ""],
+  ];
+  for (const [text, shown] of cases) assert.equal(shownText(text), shown, JSON.stringify(text));
+});
+
+test("row heights: narrow texts take the one-line height of their script, only wide ones are laid out", () => {
+  // Every character is 10 wide alone; a text starting with "k" is kerned 20 narrower whole.
+  const measured = [];
+  const measureText = (text) => {
+    measured.push(text);
+    return text.length * 10 - (text.length > 1 && text.startsWith("k") ? 20 : 0);
+  };
+  const laidOutHeights = { "": 16, "   ": 16, tall: 64, "\u1000\u1001": 44, abc: 40 };
+  const layOuts = [];
+  const layOut = (items) => {
+    layOuts.push(items);
+    return items.map((item) => laidOutHeights[item] ?? (item.length >= 10 && !item.startsWith("k") ? 64 : 40));
+  };
+  const heights = createRowHeights({ width: 100, measureText, layOut });
+  const texts = [
+    "abc", // one line: its script's sample
+    "a b c   ", // one line once its blanks collapse
+    "x".repeat(9), // 90 wide: fits with room for kerning
+    "x".repeat(10), // exactly as wide as the row: laid out
+    "k" + "y".repeat(9), // 100 by its characters, 80 whole: one line
+    "\u1000\u1001", // another script: a sample of its own
+    "\u1000\u1002\u1003",
+    "   ", // shows nothing: a sample of its own
+    "abc", // twice, learnt once
+  ];
+  heights.learn(texts, (text) => text);
+  assert.deepEqual(layOuts, [["abc", "\u1000\u1001", "   ", "x".repeat(10)]]);
+  const expected = {
+    abc: 40,
+    "a b c   ": 40,
+    ["x".repeat(9)]: 40,
+    ["x".repeat(10)]: 64,
+    ["k" + "y".repeat(9)]: 40,
+    "\u1000\u1001": 44,
+    "\u1000\u1002\u1003": 44,
+    "   ": 16,
+  };
+  for (const [text, height] of Object.entries(expected)) assert.equal(heights.heightOf(text), height, JSON.stringify(text));
+  // Characters are measured once each; whole texts only when their characters leave no room.
+  assert.equal(measured.filter((text) => text === "x").length, 1);
+  assert.deepEqual(measured.filter((text) => text.length > 1), ["x".repeat(10), "k" + "y".repeat(9)]);
+
+  // Known texts and known scripts need no layout; a correction replaces a known height.
+  heights.learn(["abc", "zz", "\u1004"], (text) => text);
+  assert.equal(layOuts.length, 1);
+  assert.deepEqual(["zz", "\u1004"].map(heights.heightOf), [40, 44]);
+  heights.correct("zz", 41);
+  assert.equal(heights.heightOf("zz"), 41);
 });

@@ -25,11 +25,13 @@ const FIT_MARGIN = 1;
 export function createRowHeights({ measureText, layOut, width }) {
   const heights = new Map();
   const oneLine = new Map();
-  const advances = new Map();
 
-  const advance = (character) => {
-    let value = advances.get(character);
-    if (value === undefined) advances.set(character, (value = measureText(character)));
+  // Widths of single characters: the Basic Multilingual Plane in a table, the rest in a map.
+  const planeWidths = new Float32Array(0x10000).fill(-1);
+  const otherWidths = new Map();
+  const widthOf = (character) => {
+    let value = otherWidths.get(character);
+    if (value === undefined) otherWidths.set(character, (value = measureText(character)));
     return value;
   };
 
@@ -39,10 +41,22 @@ export function createRowHeights({ measureText, layOut, width }) {
     if (shown === "") return { sum: 0, signature: "-" };
     let sum = 0;
     let blocks = null;
-    for (const character of shown) {
-      sum += advance(character);
-      const code = character.codePointAt(0);
-      if (code > 0x24f) (blocks ??= new Set()).add(code >> 7);
+    let lastBlock = -1;
+    for (let i = 0; i < shown.length; i++) {
+      let code = shown.charCodeAt(i);
+      if (code >= 0xd800 && code < 0xdc00 && i + 1 < shown.length) {
+        code = shown.codePointAt(i);
+        sum += widthOf(String.fromCodePoint(code));
+        i++;
+      } else {
+        let width = planeWidths[code];
+        if (width < 0) planeWidths[code] = width = measureText(shown[i]);
+        sum += width;
+      }
+      if (code > 0x24f && code >> 7 !== lastBlock) {
+        lastBlock = code >> 7;
+        (blocks ??= new Set()).add(lastBlock);
+      }
     }
     const signature = blocks === null ? "" : [...blocks].sort((a, b) => a - b).join(",");
     return { sum, signature };
