@@ -135,7 +135,7 @@ async function viewKeystrokes(globalName, queries) {
       committed: (committed || performance.now()) - t0,
       drawn: performance.now() - t0,
       rank: record.rank.slice(ranked).reduce((a, b) => a + b, 0),
-      rows: container.querySelectorAll("ul > li").length,
+      rows: Number(container.querySelector("ul > li")?.getAttribute("aria-setsize") ?? 0),
     };
   };
   await type("x");
