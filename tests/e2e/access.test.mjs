@@ -179,6 +179,112 @@ test('the shipped pages make no page call', async () => {
   assert.deepEqual(calls, []);
 });
 
+// Frames inside the page, each trying both roads with the real token: a sandboxed frame
+// (origin "null") and a frame of the app's own origin. Neither gets the page scripts and neither
+// can post a host message; the sandboxed frame's request is refused.
+test('calls from frames inside the page are not calls of the page', async () => {
+  const outcome = await inPage(`
+    const internals = window.__LORVAN_INTERNALS__;
+    // The real token, as the top page's own request carries it.
+    const realFetch = window.fetch;
+    let token;
+    window.fetch = (input, init) => {
+      token = init.headers['Lorvan-Invoke-Key'];
+      return realFetch(input, init);
+    };
+    try {
+      await internals.invoke('plugin:app|name');
+    } finally {
+      window.fetch = realFetch;
+    }
+    const received = [];
+    const handler = internals.transformCallback((event) => received.push(event.payload), false);
+    await internals.invoke('plugin:event|listen', { event: 'frame-probe', handler });
+
+    // What a frame has and what each road does for it, posted back to the top page.
+    const probe = \`<script>
+      window.addEventListener('message', async (event) => {
+        const token = event.data;
+        const report = {
+          internals: typeof window.__LORVAN_INTERNALS__,
+          ipc: typeof window.ipc,
+          handler: typeof (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.ipc),
+        };
+        try {
+          const r = await fetch('ipc://localhost/' + encodeURIComponent('plugin:event|emit'), {
+            method: 'POST',
+            body: JSON.stringify({ event: 'frame-probe', payload: 'by request from ' + location.href }),
+            headers: { 'Content-Type': 'application/json', 'Lorvan-Invoke-Key': token,
+                       'Lorvan-Callback': '1', 'Lorvan-Error': '2' },
+          });
+          report.request = { status: r.status, body: await r.text() };
+        } catch (e) {
+          report.request = { failed: String(e) };
+        }
+        const message = JSON.stringify({ cmd: 'plugin:event|emit', callback: 1, error: 2, invokeKey: token,
+          payload: { event: 'frame-probe', payload: 'by message from ' + location.href } });
+        try {
+          window.webkit.messageHandlers.ipc.postMessage(message);
+          report.message = 'posted';
+        } catch (e) {
+          try { window.ipc.postMessage(message); report.message = 'posted'; }
+          catch (e2) { report.message = 'no road'; }
+        }
+        parent.postMessage(report, '*');
+      });
+    <\/script>\`;
+    const frames = {
+      sandboxed: (frame) => { frame.sandbox = 'allow-scripts'; frame.srcdoc = probe; },
+      sameOrigin: (frame) => { frame.src = 'about:blank'; },
+    };
+    const reports = {};
+    for (const [name, setUp] of Object.entries(frames)) {
+      const frame = document.createElement('iframe');
+      const loaded = new Promise((resolve) => frame.addEventListener('load', resolve, { once: true }));
+      setUp(frame);
+      document.body.append(frame);
+      await loaded;
+      if (name === 'sameOrigin') {
+        // An app-origin document of its own: the probe written into it, run there.
+        frame.contentDocument.open();
+        frame.contentDocument.write(probe);
+        frame.contentDocument.close();
+      }
+      const report = new Promise((resolve) => {
+        const take = (event) => {
+          if (event.source !== frame.contentWindow) return;
+          window.removeEventListener('message', take);
+          resolve(event.data);
+        };
+        window.addEventListener('message', take);
+      });
+      frame.contentWindow.postMessage(token, '*');
+      reports[name] = await report;
+      frame.remove();
+    }
+    // The top page's own emit is the control: it arrives, and nothing from a frame did.
+    await internals.invoke('plugin:event|emit', { event: 'frame-probe', payload: 'top page' });
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    return { reports, received };`);
+  assert.deepEqual(outcome.reports.sandboxed, {
+    internals: 'undefined',
+    ipc: 'undefined',
+    handler: 'undefined',
+    request: { status: 400, body: 'Command plugin:event|emit not allowed by ACL' },
+    message: 'no road',
+  });
+  // A frame of the app's own origin that holds the token is, on the request road, a caller of
+  // that origin: what it sends is judged by where it comes from.
+  assert.deepEqual(outcome.reports.sameOrigin, {
+    internals: 'undefined',
+    ipc: 'undefined',
+    handler: 'undefined',
+    request: { status: 200, body: 'null' },
+    message: 'no road',
+  });
+  assert.deepEqual(outcome.received, ['by request from app://localhost/', 'top page']);
+});
+
 // Last: once a page has fallen back to the message road it stays on it.
 test('when the scheme request fails, calls go through the host message instead', async () => {
   const outcome = await inPage(`

@@ -6,6 +6,7 @@
 namespace lorvan {
 
 std::string_view page_script_ipc_object_webkit();
+std::string_view page_script_ipc_relay_webkit();
 std::string_view page_script_ipc_object_webview2();
 
 }  // namespace lorvan

@@ -54,7 +54,8 @@ struct WindowOptions {
     std::optional<WindowIconPixels> icon;
 };
 
-// A text that a page posted through its `ipc` object, with the page address the web view reports.
+// A text that a page posted through its `ipc` object, with the address of the page that posted
+// it. A layer that cannot tell which frame posted lets no frame but the top one post.
 using ScriptMessageHandler =
     std::function<void(const std::string& page_uri, const std::string& message)>;
 

@@ -22,6 +22,9 @@ namespace {
 
 class WebKitGtkLayer;
 
+// The script world in which the "ipc" message handler and its relay live.
+constexpr const char* ipc_world = "lorvan-ipc";
+
 struct GtkWindowRecord {
     WebKitGtkLayer* layer = nullptr;
     WindowId id = 0;
@@ -144,17 +147,28 @@ public:
 
         for (const RegisteredScheme& scheme : options.schemes) register_scheme(scheme.name);
 
+        // WebKitGTK does not say which frame posted a script message, so nothing but the top
+        // frame may post: the page scripts (with the ipc token) go into the top frame only, and
+        // the "ipc" handler exists only in a script world of ours whose one script, the relay,
+        // runs in the top frame only. The reported page address is then the poster's own.
         WebKitUserContentManager* content = webkit_user_content_manager_new();
         for (const std::string& script : options.init_scripts) {
             WebKitUserScript* user_script = webkit_user_script_new(
-                script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
             webkit_user_content_manager_add_script(content, user_script);
             webkit_user_script_unref(user_script);
         }
+        const std::string relay(page_script_ipc_relay_webkit());
+        WebKitUserScript* relay_script = webkit_user_script_new_for_world(
+            relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, ipc_world, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content, relay_script);
+        webkit_user_script_unref(relay_script);
         g_signal_connect(content, "script-message-received::ipc",
                          G_CALLBACK(on_script_message), &record);
-        webkit_user_content_manager_register_script_message_handler(content, "ipc");
+        webkit_user_content_manager_register_script_message_handler_in_world(content, "ipc",
+                                                                             ipc_world);
 
         // is-controlled-by-automation can only be given while the web view is built.
         const bool automated = automation_ && automated_view_ == nullptr;
@@ -457,6 +471,7 @@ private:
         char* text = jsc_value_to_string(value);
         std::string message = text ? text : "";
         g_free(text);
+        // Only the top frame can post (see create_web_view), so its address is the poster's.
         const char* uri = webkit_web_view_get_uri(record->web_view);
         std::string page = uri ? uri : "";
         ScriptMessageHandler handler = record->web_view_options.on_script_message;
