@@ -45,8 +45,13 @@ test("the application's own rules: colour variables, body, face and display clas
       ["@media (prefers-color-scheme:dark)", "--background:#0a0a0a;--foreground:#ededed"],
     ],
   );
-  // The dark scheme changes the two variables and nothing else.
-  assert.deepEqual(sheet.filter((rule) => rule.at !== null && rule.at.includes("prefers-color-scheme")).length, 1);
+  // Beyond the two variables, the dark scheme sets text colours only, each after the rule it mends.
+  const dark = sheet.filter((rule) => rule.at !== null && rule.at.includes("prefers-color-scheme"));
+  assert.ok(dark.length > 1 && dark[0].selector === ":root");
+  for (const rule of dark.slice(1)) {
+    assert.match(rule.body, /^color:#[0-9a-f]{6}$/, rule.selector);
+    for (const [, name] of rule.selector.matchAll(/\.([\w-]+)/g)) assert.ok(sheet.indexOf(rule) > position(name), rule.selector);
+  }
   const body = sheet.filter((rule) => rule.selector === "body").at(-1);
   assert.equal(body.body, "color:var(--foreground);background:var(--background);font-family:Arial,Helvetica,sans-serif");
   assert.ok(sheet.indexOf(body) > position("bg-white"), "after the reset and the utilities");
