@@ -110,7 +110,20 @@ const MEASURE = `
                  colour: hex(colour), under: hex(under), ratio: (light + 0.05) / (dark + 0.05) });
   }
   range.detach();
-  return { texts };`;
+  const classes = [...new Set([...document.querySelectorAll('*')].flatMap((el) => [...el.classList]))];
+  return { texts, classes };`;
+
+// Every class that the linked sheet has a rule for.
+const SHEET_CLASSES = `
+  const names = new Set();
+  const walk = (rules) => {
+    for (const rule of rules) {
+      if (rule.cssRules) walk(rule.cssRules);
+      for (const [, name] of (rule.selectorText ?? '').matchAll(/\\.((?:\\\\.|[\\w-])+)/g)) names.add(name.replace(/\\\\(.)/g, '$1'));
+    }
+  };
+  for (const sheet of document.styleSheets) if (sheet.href) walk(sheet.cssRules);
+  return [...names];`;
 
 const looks = {};
 
@@ -146,6 +159,7 @@ async function lookOf(scheme, env) {
     await js("return document.fonts.ready.then(() => true)");
     await waitFor("the English search box", () => js("return !!document.querySelector('main input')"));
     states.dark = await js("return matchMedia('(prefers-color-scheme: dark)').matches");
+    states.sheetClasses = await js(SHEET_CLASSES);
     await measure("English, empty");
     await searchAndOpen("light");
     await measure("English, searched");
@@ -234,3 +248,12 @@ test("apart from the page, no element's background, border or shadow changes wit
   assert.equal(light.elements.find((row) => row.el.startsWith("BODY.")).background, "rgb(255, 255, 255)");
 });
 
+test("the sheet has a rule only for classes that the pages carry", () => {
+  const carried = new Set(
+    [looks.light, looks.dark].flatMap((look) => Object.values(look).flatMap((value) => value?.classes ?? [])),
+  );
+  assert.ok(carried.has("translate-x-5") && carried.has("hover:bg-gray-100"), "both directions and the rows were seen");
+  const ruled = looks.light.sheetClasses;
+  assert.ok(ruled.includes("font-bokor") && ruled.includes("max-h-[500px]"), "the sheet's classes were read");
+  assert.deepEqual(ruled.filter((name) => !carried.has(name)), []);
+});
