@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps
+.PHONY: run test build deps asan
 
 deps:
 	bash tools/deps/install.sh
@@ -14,5 +14,13 @@ build: deps
 run: build
 	./$(BUILD_DIR)/lorvan-dictionary
 
+# Every test, then every C++ test again under address and undefined-behaviour sanitizers.
 test: build
 	ctest --preset default -j $(JOBS)
+	$(MAKE) asan
+
+# The C++ tests built with clang-19 and run under ASan (leak checking on) and UBSan.
+asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)

@@ -1,6 +1,7 @@
 // The core services' answers, through the whole page-call road of a headless shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "headless_shell.hpp"
@@ -51,12 +52,14 @@ public:
                                  {"Lorvan-Invoke-Key", token.value_or(manager_->ipc_token)},
                                  {"Lorvan-Callback", "1"},
                                  {"Lorvan-Error", "2"}},
-                                [body, done = false](std::span<std::uint8_t> into) mutable
+                                [body, sent = std::size_t{0}](std::span<std::uint8_t> into) mutable
                                 -> std::expected<std::size_t, std::string> {
-                                    if (done) return 0;
-                                    done = true;
-                                    std::copy(body.begin(), body.end(), into.begin());
-                                    return body.size();
+                                    // The road reads in chunks: each read gives what fits.
+                                    const std::size_t n = std::min(into.size(), body.size() - sent);
+                                    std::copy_n(body.begin() + static_cast<std::ptrdiff_t>(sent), n,
+                                                into.begin());
+                                    sent += n;
+                                    return n;
                                 }};
         std::optional<Answer> answer;
         EXPECT_TRUE(layer().send_request(main(), std::move(request), [&](HttpFormResponse response) {
@@ -195,7 +198,7 @@ TEST(CoreServiceCommands, AnswerTheScreenTheCursorAndTheTheme) {
     LiveShell shell;
     shell.run([](LiveShell& live) {
         const CommandCase cases[] = {
-            {"plugin:window|available_monitors", {}, 200, {headless_monitor}},
+            {"plugin:window|available_monitors", {}, 200, nlohmann::json::array({headless_monitor})},
             {"plugin:window|primary_monitor", {}, 200, headless_monitor},
             {"plugin:window|current_monitor", {}, 200, headless_monitor},
             {"plugin:window|current_monitor", {{"label", "nowhere"}}, 400, "window not found"},

@@ -123,7 +123,10 @@ TEST(StackOverflow, OtherFaultsAreNotCalledOverflows) {
     for (auto fault : faults) {
         const auto result = run_in_child([&] { return start_language_runtime(fault, 0, nullptr); });
         EXPECT_EQ(result.signal, SIGSEGV);
+#ifndef LORVAN_SANITIZED
+        // A sanitizer reports the null store on standard error before the fault.
         EXPECT_EQ(result.err, "");
+#endif
     }
 }
 

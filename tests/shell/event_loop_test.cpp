@@ -146,5 +146,32 @@ TEST(EventLoop, AFatalErrorInAHandlerIsHeldUntilThatEventIsHandled) {
     EXPECT_TRUE(layer->windows().empty());
 }
 
+TEST(EventLoop, ALoopThatEndedLetsGoOfTheShell) {
+    // The loop's handlers hold the shell, which owns the layer that keeps them.
+    const struct {
+        const char* name;
+        bool fails;
+    } cases[] = {{"ended by quit", false}, {"ended by a held failure", true}};
+    for (const auto& c : cases) {
+        std::weak_ptr<ShellManager> manager;
+        {
+            auto made = build_headless();
+            manager = made.shell.manager;
+            HeadlessLayer* layer = made.layer;
+            made.shell.setup_hook = [layer, fails = c.fails](const ShellHandle&)
+                -> std::expected<void, std::string> {
+                if (fails) layer->post([] { fatal_error("handler broke"); });
+                else layer->quit(0);
+                return {};
+            };
+            try {
+                drive_event_loop(made.shell);
+            } catch (const FatalError&) {
+            }
+        }
+        EXPECT_TRUE(manager.expired()) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace lorvan

@@ -124,6 +124,8 @@ int HeadlessLayer::run(LoopEvents events) {
         }
         held_.run(task);
     }
+    // The handlers hold the shell, which owns this layer: a loop that ended lets them go.
+    events_ = {};
     if (held_.holding()) {
         windows_.clear();
         held_.rethrow_if_held();

@@ -345,6 +345,8 @@ public:
             this, nullptr);
         if (!exit_code_) gtk_main();
         running_ = false;
+        // The handlers hold the shell, which owns this layer: a loop that ended lets them go.
+        events_ = {};
         if (held_.holding()) {
             while (!windows_.empty()) destroy_window(windows_.begin()->first);
             held_.rethrow_if_held();
