@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "headless_shell.hpp"
@@ -97,6 +98,13 @@ TEST(CoreServiceCommands, AnswerTheirGrantedCommands) {
         const WindowState state = *live.layer().window_state(live.main());
         const double scale = state.scale_factor;
         const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+        // Bodies far past one read chunk: every step undone, then one more part.
+        nlohmann::json climbs = nlohmann::json::array();
+        for (int i = 0; i < 5000; ++i) climbs.push_back(i % 2 ? ".." : "step");
+        climbs.push_back("end");
+        nlohmann::json rooted = climbs;
+        rooted.insert(rooted.begin(), "/root");
+        const std::string working = std::filesystem::current_path().string();
         const CommandCase cases[] = {
             {"plugin:app|name", {}, 200, "Lorvan Dictionary"},
             {"plugin:app|version", {}, 200, "1.0.0"},
@@ -122,8 +130,18 @@ TEST(CoreServiceCommands, AnswerTheirGrantedCommands) {
             {"plugin:path|is_absolute", {{"path", "/a"}}, 200, true},
             {"plugin:path|is_absolute", {{"path", "a/b"}}, 200, false},
             {"plugin:path|join", {{"paths", {"/a", "b/../c", "/d"}}}, 200, "/a/c/d"},
+            {"plugin:path|join", {{"paths", {"", "/a", "", "b/"}}}, 200, "/a/b"},
+            {"plugin:path|join", {{"paths", nlohmann::json::array()}}, 200, "."},
+            {"plugin:path|join", {{"paths", climbs}}, 200, "end"},
+            {"plugin:path|join", {{"paths", {"a", "../../b"}}}, 200, "../b"},
             {"plugin:path|normalize", {{"path", "/a//b/./c/../d/"}}, 200, "/a/b/d"},
+            {"plugin:path|normalize", {{"path", "//a/../../b"}}, 200, "/b"},
+            {"plugin:path|normalize", {{"path", "./a/.."}}, 200, "."},
+            {"plugin:path|normalize", {{"path", "../x/./../.."}}, 200, "../.."},
             {"plugin:path|resolve", {{"paths", {"/x", "y", "../z"}}}, 200, "/x/z"},
+            {"plugin:path|resolve", {{"paths", {"/x", "/y", "z/"}}}, 200, "/y/z"},
+            {"plugin:path|resolve", {{"paths", rooted}}, 200, "/root/end"},
+            {"plugin:path|resolve", {{"paths", {"a", "..", "b"}}}, 200, working + "/b"},
             {"plugin:path|resolve_directory", {{"directory", "nowhere"}}, 400,
              "unknown base directory \"nowhere\""},
             {"plugin:path|basename", {}, 400, "missing text argument \"path\""},

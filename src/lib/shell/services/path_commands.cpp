@@ -2,8 +2,10 @@
 // user and application. Nothing here touches the file system beyond the working directory.
 #include "shell/services/service_commands.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "shell/build_shell.hpp"
 #include "shell/shell_manager.hpp"
@@ -36,11 +38,45 @@ fs::path without_trailing_separators(std::string text) {
     return fs::path(text);
 }
 
-std::string normalized(const fs::path& path) {
-    if (path.empty()) return ".";
-    std::string text = path.lexically_normal().string();
-    if (text.size() > 1 && text.back() == '/') text.pop_back();
-    return text.empty() ? "." : text;
+// Lexical normalising in one pass over the text: no "." components, ".." taken against the
+// component before it (and dropped at the root), single separators, no trailing separator.
+std::string normalized(std::string_view text) {
+    const bool absolute = text.starts_with('/');
+    std::vector<std::string_view> kept;
+    std::size_t climbs = 0;  // leading ".." components of a relative path
+    for (std::size_t at = 0; at <= text.size();) {
+        const std::size_t end = std::min(text.find('/', at), text.size());
+        const std::string_view component = text.substr(at, end - at);
+        at = end + 1;
+        if (component.empty() || component == ".") continue;
+        if (component != "..") {
+            kept.push_back(component);
+        } else if (kept.size() > climbs) {
+            kept.pop_back();
+        } else if (!absolute) {
+            kept.push_back(component);
+            ++climbs;
+        }
+    }
+    std::string out = absolute ? "/" : "";
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (i > 0) out += '/';
+        out += kept[i];
+    }
+    return out.empty() ? "." : out;
+}
+
+// The parts as one text, a separator between each two; normalising then reads it once.
+std::string joined_text(const std::vector<std::string>& parts, std::size_t from) {
+    std::size_t size = 0;
+    for (std::size_t i = from; i < parts.size(); ++i) size += parts[i].size() + 1;
+    std::string text;
+    text.reserve(size);
+    for (std::size_t i = from; i < parts.size(); ++i) {
+        if (i > from) text += '/';
+        text += parts[i];
+    }
+    return text;
 }
 
 std::string environment_or(const char* name, const std::string& fallback) {
@@ -117,10 +153,11 @@ void add_path_commands(CoreService& service) {
                                    const CommandCaller&) -> CommandResult {
         auto parts = texts_arg(args);
         if (!parts) return std::unexpected(parts.error());
-        fs::path joined;
-        for (const std::string& part : *parts)
-            joined = joined.empty() ? fs::path(part) : joined / fs::path(part).relative_path();
-        return normalized(joined);
+        // Only the first non-empty part may make the path absolute; later roots are plain
+        // separators.
+        std::size_t first = 0;
+        while (first < parts->size() && (*parts)[first].empty()) ++first;
+        return normalized(joined_text(*parts, first));
     });
     service.add_command("normalize", [](const ShellHandle&, const nlohmann::json& args,
                                         const CommandCaller&) -> CommandResult {
@@ -132,11 +169,15 @@ void add_path_commands(CoreService& service) {
                                       const CommandCaller&) -> CommandResult {
         auto parts = texts_arg(args);
         if (!parts) return std::unexpected(parts.error());
+        // The last absolute part restarts the path; without one it starts at the working
+        // directory.
+        std::size_t last_root = parts->size();
+        while (last_root > 0 && !(*parts)[last_root - 1].starts_with('/')) --last_root;
+        if (last_root > 0) return normalized(joined_text(*parts, last_root - 1));
         std::error_code error;
-        fs::path resolved = fs::current_path(error);
+        const fs::path working = fs::current_path(error);
         if (error) return std::unexpected("the working directory is unknown: " + error.message());
-        for (const std::string& part : *parts) resolved /= part;  // an absolute part restarts
-        return normalized(resolved);
+        return normalized(working.string() + "/" + joined_text(*parts, 0));
     });
     service.add_command("resolve_directory", [](const ShellHandle& shell, const nlohmann::json& args,
                                                 const CommandCaller&) -> CommandResult {
@@ -145,7 +186,9 @@ void add_path_commands(CoreService& service) {
         auto base = base_directory(shell, *directory);
         if (!base) return std::unexpected(base.error());
         auto rest = text_arg(args, "path");
-        return normalized(rest && !rest->empty() ? fs::path(*base) / *rest : fs::path(*base));
+        // A rooted rest stands for itself, as a rooted part does in resolve.
+        if (!rest || rest->empty()) return normalized(*base);
+        return normalized(rest->starts_with('/') ? *rest : *base + "/" + *rest);
     });
 }
 
