@@ -96,18 +96,28 @@ TEST(HandlePageMessage, AnswersOrRefusesEachCall) {
 }
 
 TEST(HandlePageMessage, AWrongTokenGetsNoAnswerAndOneEscapedLine) {
-    const char* wrong[] = {"", "0123456789abcdefghiJ", "0123456789abcdefghij0",
-                           "x\nforged line\r\x1b[2J"};
-    for (const char* sent : wrong) {
+    const std::string long_token = std::string(64, '\n') + std::string(100'000 - 64, 'a');
+    const struct {
+        std::string sent;
+        std::string shown;  // what the line names, after "received "
+    } cases[] = {
+        {"", "\"\""},
+        {"0123456789abcdefghiJ", "\"0123456789abcdefghiJ\""},
+        {"0123456789abcdefghij0", "\"0123456789abcdefghij0\""},
+        {"x\nforged line\r\x1b[2J", "\"x\\x0aforged line\\x0d\\x1b[2J\""},
+        {std::string(64, 'b'), "\"" + std::string(64, 'b') + "\""},
+        {std::string(65, 'b'), "\"" + std::string(64, 'b') + "\"... (65 bytes)"},
+        // Cut before escaping: 64 bytes shown, each as its four-character escape.
+        {long_token, "\"" + escape_for_log(std::string(64, '\n')) + "\"... (100000 bytes)"},
+    };
+    for (const auto& c : cases) {
         FakeShell shell;
         testing::internal::CaptureStderr();
-        const auto answer = shell.call("plugin:window|title", "app://localhost", sent);
+        const auto answer = shell.call("plugin:window|title", "app://localhost", c.sent);
         const std::string written = testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(answer) << sent;
+        EXPECT_FALSE(answer) << c.shown;
         EXPECT_TRUE(shell.reached.empty());
-        ASSERT_FALSE(written.empty());
-        EXPECT_EQ(written.find('\n'), written.size() - 1) << written;  // one line
-        EXPECT_NE(written.find(escape_for_log(sent)), std::string::npos);
+        EXPECT_EQ(written, "the page call's ipc token did not match; received " + c.shown + "\n");
     }
     EXPECT_EQ(escape_for_log("x\nforged\\"), "x\\x0aforged\\x5c");
 }

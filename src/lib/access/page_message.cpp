@@ -40,8 +40,12 @@ CommandName split_command(std::string_view text) {
 }
 
 void report_wrong_token(std::string_view received) {
-    const std::string line =
-        "the page call's ipc token did not match; received \"" + escape_for_log(received) + "\"\n";
+    // The token is the page's to choose: a long one is cut, so each call costs one short line.
+    constexpr std::size_t shown = 64;
+    std::string line = "the page call's ipc token did not match; received \"" +
+                       escape_for_log(received.substr(0, shown)) + "\"";
+    if (received.size() > shown) line += "... (" + std::to_string(received.size()) + " bytes)";
+    line += "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }

@@ -41,7 +41,8 @@ struct CommandName {
 };
 CommandName split_command(std::string_view text);
 
-// The one line a call with a wrong token leaves on standard error.
+// The one line a call with a wrong token leaves on standard error: the token escaped, cut after
+// its first 64 bytes (then its length follows).
 void report_wrong_token(std::string_view received);
 
 // A wrong token writes one line to standard error and drops the responder unused: the page
