@@ -19,7 +19,8 @@ test: build
 	ctest --preset default -j $(JOBS)
 	$(MAKE) asan
 
-# The C++ tests built with clang-19 and run under ASan (leak checking on) and UBSan.
+# The C++ tests built with clang-19 and run under ASan (leak checking on) and UBSan. GTK's
+# accessibility bridge is left out there (NO_AT_BRIDGE): it keeps its bus connection for good.
 asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
