@@ -5,7 +5,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { loadWordNet } from './lib/wordnet.mjs';
-import { createRandom } from './lib/random.mjs';
+import { createRandom, exactDeck } from './lib/random.mjs';
 import { pronounceWord } from './lib/pronounce.mjs';
 import { labelsOf, primaryPos, singleWordPool, phrasePool } from './lib/vocabulary.mjs';
 import { PRONOUNS, PREPOSITIONS, CONJUNCTIONS, DETERMINERS, INTERJECTIONS } from './lib/closed.mjs';
@@ -37,10 +37,15 @@ const FIXED = new Set([
   ...PRE_ABBOT, ...LIGHT_FAMILY, 'abbot', 'word', 'zone', 'zoo', 'zoology', 'bamboo', 'hay', 'tether',
   'stain', 'stare', 'honor', 'dishonor', 'chin', 'china', 'march', 'may', 'mercury', 'miss', 'still',
   'right', 'sound', 'trim', 'wax', 'well', 'deal', 'fuel', 'jewel', 'bow', 'kung', 'lagoon', 'bible',
-  'spring', 'autumn', 'lead', 'sow', 'kung fu',
+  'spring', 'autumn', 'lead', 'sow', 'kung fu', 'abide', 'wool', 'work', 'accordion',
 ]);
+// Nothing sorts between "wool" and "work" in the glossary but "word".
+const betweenWoolAndWork = (key) => {
+  const k = key.toLowerCase().replace(/[^a-z]/g, '');
+  return k > 'wool' && k < 'work' && k !== 'word';
+};
 function generallyUsable(key) {
-  if (FIXED.has(key)) return false;
+  if (FIXED.has(key) || betweenWoolAndWork(key)) return false;
   if (key.includes('light') || key.includes('honour') || key.includes('honor')) return false;
   if (collator.compare(key, 'abbot') <= 0) return false;
   if (collator.compare(key, 'zone') >= 0) return false;
@@ -99,6 +104,8 @@ const named = [
   ['autumn/fall', 'n', 'bonly', 0, 'autumn'], ["lead[say '-ed']", 'n', 'bonly', 0, 'lead'],
   ["lead[say '-eed']", 'v', 'bonly', 0, 'lead'], ["sow[say'-oe']", 'v', 'bonly', 0, 'sow'],
   ["sow[say'-ow]", 'n', 'bonly', 0, 'sow'],
+  ['wool', 'n', 'both', 1], ['work', 'n', 'both', 1], ['accordion', 'n', 'both', 1],
+  ['accoount', 'n', 'bonly', 0, 'account'], ['acccountant', 'n', 'bonly', 0, 'accountant'],
 ];
 for (const [key, pos, role, a, lemma] of named) {
   usedKeys.add(key.toLowerCase());
@@ -153,7 +160,9 @@ for (const l of take(hyphenated, 50)) addMember({ key: l, pos: primaryPos(wn, l)
 // part A, the rest are glossary only.
 // The member "word" stands 68 members from the end of the glossary.
 const posOf = (w) => primaryPos(wn, w);
-const glossaryOrderKey = (k) => k.toLowerCase().replace(/[\u1000-\u109f]/g, '').replace(/[^a-z]/g, '');
+// Misspelled keys stand where their correct spelling would, right after "accordion".
+const ORDERED_AS = { accoount: 'accordion\u0001', acccountant: 'accordion\u0002' };
+const glossaryOrderKey = (k) => ORDERED_AS[k] ?? k.toLowerCase().replace(/[\u1000-\u109f]/g, '').replace(/[^a-z]/g, '');
 const glossarySingles = [];
 {
   let afterWord = 68 - members.filter((m) => glossaryOrderKey(m.key) > 'word').length;
@@ -467,7 +476,7 @@ const glossarySenses = (m, kind) => {
   if (['pron', 'prep', 'conj', 'det'].includes(m.pos)) return [lex.pseudo(`${m.pos}:${lemma}`)];
   const want = { n: ['n'], v: ['vt', 'vi'], a: ['a'], r: ['r'] }[kind];
   const ids = labelsOf(wn, lemma).filter((g) => want.includes(g.kind)).flatMap((g) => g.synsets);
-  const n = Math.min(ids.length, rng.weighted([[1, 20], [2, 30], [3, 24], [4, 12], [6, 8], [9, 6]]));
+  const n = Math.min(ids.length, rng.weighted([[1, 30], [2, 32], [3, 18], [4, 10], [6, 6], [9, 4]]));
   return lex.senses(lemma, ids.slice(0, Math.max(1, n)));
 };
 for (const m of members) {
@@ -532,13 +541,35 @@ function renderMeaningA(groups) {
   });
   return text;
 }
-function renderGlosses(senses) {
-  const forms = [...new Set(senses.map((s) => lex.formOf(s)))];
+// The glossary's separators, tags without a following blank and qualifiers in
+// parentheses come in the printed glossary's exact numbers.
+const COMMA_FORMS = [[', ', 3337], [',', 884], [' , ', 217], [',  ', 121], [' ,', 20]];
+const commaDeck = (() => {
+  const glossed = members.filter((m) => m.role !== 'word');
+  for (const m of glossed) m.forms = m.groups.map((g) => [...new Set(g.senses.map((s) => lex.formOf(s)))]);
+  const groups = glossed.flatMap((m) => m.forms);
+  const want = COMMA_FORMS.reduce((n, [, k]) => n + k, 0);
+  let have = groups.reduce((n, f) => n + f.length - 1, 0);
+  if (have < want) throw new Error(`glossary separators: only ${have}`);
+  const order = rng.shuffle(groups);
+  while (have > want) {
+    for (const f of order) {
+      if (have === want) break;
+      if (f.length > 1) { f.pop(); have--; }
+    }
+  }
+  const withSecondTag = glossed.filter((m) => m.groups.length > 1).length;
+  const single = rng.shuffle(glossed.filter((m) => m.groups.length === 1));
+  for (const m of single.slice(0, 1055 - withSecondTag)) m.qualified = rng.int(m.forms[0].length);
+  for (const m of rng.shuffle(glossed).slice(0, 108)) m.noBlankAfterTag = true;
+  return exactDeck(rng, COMMA_FORMS);
+})();
+function renderGlosses(forms, qualified) {
   let text = '';
   forms.forEach((f, i) => {
-    if (i) text += pick([[', ', 3337], [',', 884], [' , ', 217], [',  ', 121], [' ,', 20]]);
+    if (i) text += commaDeck.pop();
     text += f;
-    if (rng.chance(0.05)) text += `(${rng.pick(particles)})`;
+    if (i === qualified) text += `(${rng.pick(particles)})`;
   });
   return text;
 }
@@ -592,9 +623,10 @@ members.sort((x, y) => {
 const glossary = {};
 for (const m of members) {
   if (m.role === 'word') { glossary[m.key] = `${lex.formOf(lex.pseudo('noun:word'))} ${lex.formOf(lex.pseudo('noun:word2'))}`; continue; }
-  let value = m.groups.map((g, i) => `${i ? ' ' : ''}${g.tag}${rng.chance(108 / 6341) ? '' : ' '}${renderGlosses(g.senses)}`).join('');
-  glossary[m.key] = value;
+  const blank = (i) => (i === 0 ? !m.noBlankAfterTag : !rng.chance(108 / 6341));
+  glossary[m.key] = m.groups.map((g, i) => `${i ? ' ' : ''}${g.tag}${blank(i) ? ' ' : ''}${renderGlosses(m.forms[i], i === 0 ? m.qualified : undefined)}`).join('');
 }
+if (commaDeck.length) throw new Error('glossary separators left over');
 {
   const g = glossary;
   g.bow = `[say 'bau'] ${g.bow}`;
@@ -613,8 +645,9 @@ for (const m of members) {
   g[withComma] = g[withComma].replace(/([\u1000-\u109f]),/, '$1\\,');
   g[c1] = `${g[c1]}\u0315`;
   g[c2] = `${g[c2]}\u0315`;
-  // Brackets around a gloss in 21 values.
-  for (const k of rest.slice(0, 21)) g[k] = `${g[k]} [${rng.pick(particles)}]`;
+  // Brackets around a gloss in 21 values; ten of them hold a native numeral or mark.
+  const NUMERALS = ['\u1041', '\u1042', '\u1043', '\u1044', '\u1045', '\u1046', '\u1047', '\u1048', '\u1049', '\u104a'];
+  rest.slice(0, 21).forEach((k, i) => { g[k] = `${g[k]} [${NUMERALS[i] ?? rng.pick(particles)}]`; });
 }
 
 const partB = convertGlossary(glossary).map((r) => {

@@ -1,6 +1,7 @@
 // The Lorvan-to-English records: a Lorvan headword per lexeme with the English
 // senses it translates, grouped by first letter in the printed order.
 import { ALPHABET, KA, syllableKey, compareLorvan, makeWord, wordText } from './lorvan.mjs';
+import { settleDefinitions } from './lorvan_definitions.mjs';
 
 const cp = (n) => String.fromCodePoint(n);
 
@@ -63,7 +64,8 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
   const compounds = 10;
   const regular = total - specialCount - 1 /* exact twin */ - LINE_FEED.length - 1 /* English text */;
   const singleRegular = regular - compounds;
-  const quotas = { numbered: 838, n: 2401, v: 1346 };
+  // A few more nouns and verbs than the printed share: some lose their article or "to" later.
+  const quotas = { numbered: 838, n: 2401, v: 1356 };
   quotas.other = singleRegular + specialCount - quotas.numbered - quotas.n - quotas.v;
   const chosen = [];
   const left = { ...quotas };
@@ -74,7 +76,16 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
     if (!sensesOfSynset.has(info.synset)) sensesOfSynset.set(info.synset, []);
     sensesOfSynset.get(info.synset).push(id);
   }
-  let sharedGroups = 0;
+  // Synonyms sharing one definition: pairs and triples, besides the one
+  // headword printed twice with its definition and the two empty definitions.
+  const sharedLeft = { 2: 411, 3: 44 };
+  // One entry runs to eight numbered senses; its definitions are short enough to print whole.
+  const shortSenses = (lemma, ids) => ids.reduce((n, id) => n + wn.synsets.get(id).definition.length + lemma.length + 10, 0) < 395;
+  let eightSenses = null;
+  const absorbable = (s) => {
+    const owner = lex.lexemeOf(s);
+    return !owner.picked && !owner.keepAlone && !owner.dotBelowFinal && owner.senses.length <= 1;
+  };
   for (const lexeme of shuffled) {
     if (chosen.length === singleRegular + specialCount) break;
     if (!lexeme.senses.length || lexeme.picked || lexeme.dotBelowFinal) continue;
@@ -82,26 +93,32 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
     const pos = info.pos;
     const sameWord = (wn.lemmas.get(info.lemma)?.[pos] ?? []).filter((id) => id !== info.synset);
     let kind = pos === 'n' ? 'n' : pos === 'v' ? 'v' : 'other';
-    if (left.numbered > 0 && sameWord.length >= 1 && rng.chance(0.3)) kind = 'numbered';
+    let more = [];
+    if (left.numbered > 0 && sameWord.length >= 1 && rng.chance(0.3)) {
+      let extra = rng.weighted([[1, 60], [2, 24], [3, 8], [4, 4], [5, 2], [6, 1]]);
+      if (!eightSenses && sameWord.length >= 7 && shortSenses(info.lemma, [info.synset, ...sameWord.slice(0, 7)])) extra = 7;
+      more = lex.senses(info.lemma, sameWord.slice(0, extra)).filter(absorbable);
+      if (extra === 7 && more.length < 7) more = [];
+      if (more.length) kind = 'numbered';
+    }
     if (left[kind] <= 0) continue;
     left[kind]--;
     lexeme.kind = kind;
     if (kind === 'numbered') {
-      const extra = rng.weighted([[1, 60], [2, 24], [3, 8], [4, 4], [5, 2], [6, 1], [7, 1]]);
-      const more = lex.senses(info.lemma, sameWord.slice(0, extra)).filter((s) => {
-        const owner = lex.lexemeOf(s);
-        return !owner.picked && !owner.keepAlone && owner.senses.length <= 1;
-      });
       lex.absorb(lexeme, more);
+      if (more.length === 7) { eightSenses = lexeme; lexeme.plain = true; }
     }
     lexeme.picked = true;
     chosen.push(lexeme);
-    if (kind !== 'numbered' && sharedGroups < 457 && rng.chance(0.25)) {
+    if (kind !== 'numbered' && (sharedLeft[2] || sharedLeft[3]) && rng.chance(0.5)) {
       const siblings = (sensesOfSynset.get(info.synset) ?? [])
         .map((id) => lex.lexemeOf(id))
         .filter((x) => x !== lexeme && !x.picked && x.senses.length === 1 && !x.dotBelowFinal && lex.info.get(x.senses[0]).synset === info.synset);
-      const take = siblings.slice(0, rng.chance(0.1) ? 2 : 1).filter(() => left[kind] > 0 && chosen.length < singleRegular + specialCount);
+      let size = sharedLeft[3] && siblings.length >= 2 && rng.chance(0.2) ? 3 : 2;
+      if (!sharedLeft[size]) size = 5 - size;
+      const take = siblings.length >= size - 1 && left[kind] >= size - 1 && chosen.length + size - 1 <= singleRegular + specialCount ? siblings.slice(0, size - 1) : [];
       if (take.length) {
+        sharedLeft[size]--;
         const group = { lexemes: [lexeme], english: null };
         lexeme.shared = group;
         for (const x of take) {
@@ -112,11 +129,11 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
           group.lexemes.push(x);
           chosen.push(x);
         }
-        sharedGroups++;
       }
     }
   }
   if (chosen.length !== singleRegular + specialCount) throw new Error(`only ${chosen.length} Lorvan lexemes`);
+  if (sharedLeft[2] || sharedLeft[3] || !eightSenses || left.numbered) throw new Error('shared or numbered definitions short');
   const specials = chosen.splice(0, specialCount);
   const homonymLexemes = specials.slice(0, HOMONYMS.length + BLANK_TWINS.length);
   const strayPa = specials.slice(HOMONYMS.length + BLANK_TWINS.length);
@@ -289,6 +306,18 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
     if (blanks(1) !== 3038 || blanks(2) !== 3) throw new Error('trailing blanks off');
   }
 
+  // The record whose definition stands in quotation marks, and the headword
+  // printed twice with one definition, have plain unnumbered definitions.
+  {
+    const plainRow = (row) => row.item && !row.homonym && !row.twin && !row.item.compound && row.lexeme && !row.lexeme.shared && row.lexeme.kind !== 'numbered';
+    for (const q of [QUOTED - 1, EXACT_TWIN[1] - 1]) {
+      if (plainRow(file[q])) continue;
+      const j = file.findIndex((row, i) => i > q && plainRow(row) && !SOURCES.has(i + 1) && !placed.has(i + 1));
+      [file[q].lexeme, file[j].lexeme] = [file[j].lexeme, file[q].lexeme];
+    }
+    file[EXACT_TWIN[0] - 1].lexeme = file[EXACT_TWIN[1] - 1].lexeme;
+  }
+
   // Fix the forms: a lexeme's form is its record's headword without trailing blanks.
   for (const row of file) {
     if (!row.lexeme) continue;
@@ -306,16 +335,16 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
   }
 
   // English: equivalent, semicolon, definition, sometimes an example.
-  const senseEnglish = (senseId) => {
+  const senseEnglish = (senseId, plain = false) => {
     const info = lex.info.get(senseId);
     const s = wn.synsets.get(info.synset);
     const lemma = info.lemma;
     const equivalent = (w) => (s.pos === 'n' ? article(w) : s.pos === 'v' ? `to ${w}` : w);
     let eq = equivalent(lemma);
     const synonym = s.words.map((w) => w.toLowerCase()).find((w) => w !== lemma && /^[a-z ]+$/.test(w));
-    if (synonym && rng.chance(0.12)) eq += `, ${equivalent(synonym)}`;
+    if (synonym && rng.chance(0.12) && !plain) eq += `, ${equivalent(synonym)}`;
     let text = `${eq}; ${clean(s.definition)}`;
-    if (s.examples.length && rng.chance(0.22)) text += ` e.g. ${clean(s.examples[0])}`;
+    if (s.examples.length && rng.chance(0.3) && !plain) text += ` e.g. ${clean(s.examples[0])}`;
     return text;
   };
   const equivalentOf = (senseId) => {
@@ -334,7 +363,7 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
       return group.english;
     }
     if (lexeme.senses.length === 1) return senseEnglish(lexeme.senses[0]);
-    return lexeme.senses.map((s, i) => `${i + 1}.${rng.chance(0.01) ? '' : ' '}${senseEnglish(s)}`).join(' ');
+    return lexeme.senses.map((s, i) => `${i + 1}.${rng.chance(0.01) ? '' : ' '}${senseEnglish(s, lexeme.plain)}`).join(' ');
   };
   // The printed definitions run to about 400 characters at most.
   const fit = (text) => {
@@ -344,50 +373,10 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
   };
   const records = file.map((row) => ({ lorvan: row.lorvan, english: row.lexeme ? fit(englishOf(row.lexeme)) : '' }));
   records[EXACT_TWIN[0] - 1].english = records[EXACT_TWIN[1] - 1].english;
-
   for (const p of EMPTY_ENGLISH) records[p - 1].english = '';
-
-  // Line breaks where the printed column ended.
-  const lengths = records.map((r) => r.english.length).sort((a, b) => b - a);
-  const width = lengths[2101];
-  for (const r of records) r.english = wrap(r.english, width);
-  // The printed lines were wider in places: 2,551 breaks in all.
-  {
-    const breaks = () => records.reduce((n, r) => n + (r.english.split('\n').length - 1), 0);
-    let extra = breaks() - 2551;
-    for (const r of rng.shuffle(records)) {
-      if (extra <= 0) break;
-      if (r.english.split('\n').length < 3 || r === records[EXACT_TWIN[0] - 1] || r === records[EXACT_TWIN[1] - 1]) continue;
-      const i = r.english.lastIndexOf('\n');
-      r.english = `${r.english.slice(0, i)} ${r.english.slice(i + 1)}`;
-      extra--;
-    }
-    if (breaks() !== 2551) throw new Error(`line breaks in definitions: ${breaks()}`);
-  }
-
-  // Damaged and odd lines of the printed source.
-  records[QUOTED - 1].english = `""${records[QUOTED - 1].english}""`;
-  const plain = rng.shuffle(records.map((_, i) => i).filter((i) => records[i].english && i !== QUOTED - 1 && !SOURCES.has(i + 1) && i !== EXACT_TWIN[0] - 1));
-  for (const i of plain.slice(0, 4)) records[i].english += ' ';
-  for (const i of plain.slice(4, 6)) records[i].english = ` ${records[i].english}`;
-  for (const i of plain.slice(6, 10)) records[i].english += ` e.g. ${records[i].lorvan.trim()} ${records[i].english.split(/[ ;,]/)[1] ?? ''}`.trimEnd();
+  const numbered = new Set(file.map((row, i) => (row.lexeme?.kind === 'numbered' ? i : -1)).filter((i) => i >= 0));
+  const fixed = [...EMPTY_ENGLISH, ...EXACT_TWIN].map((p) => p - 1);
+  settleDefinitions(records, { rng, fixed, numbered, quoted: QUOTED - 1 });
 
   return records;
-}
-
-// Breaks at a blank so that no line passes the column width.
-function wrap(text, width) {
-  if (text.length <= width) return text;
-  const words = text.split(' ');
-  let line = '';
-  let out = '';
-  for (const w of words) {
-    if (line && line.length + 1 + w.length > width) {
-      out += `${line}\n`;
-      line = w;
-    } else {
-      line = line ? `${line} ${w}` : w;
-    }
-  }
-  return out + line;
 }

@@ -46,3 +46,8 @@ export function createRandom(seed) {
     },
   };
 }
+
+// A shuffled list holding each value exactly its number of times.
+export function exactDeck(rng, counts) {
+  return rng.shuffle(counts.flatMap(([value, n]) => new Array(n).fill(value)));
+}
