@@ -620,6 +620,31 @@ members.sort((x, y) => {
   if (a !== b) return a < b ? -1 : 1;
   return x.key < y.key ? -1 : x.key > y.key ? 1 : 0;
 });
+// The printed glossary's slips: neighbours swapped now and then, and the two
+// keys with a stray sign inside after the key that follows them, so that
+// part B, which drops those signs, has as many pairs out of order.
+{
+  const DISORDER = 96;
+  const partBWord = (key) => ({ '\u1036hay': 'hay ', 'tet\u1030her': 'tether' })[key] ?? `${key} `;
+  const outOfOrder = (texts) => texts.reduce((n, t, i) => n + (i && texts[i - 1] > t ? 1 : 0), 0);
+  const counts = () => [
+    outOfOrder(members.map((m) => m.key.toLowerCase())),
+    outOfOrder(members.filter((m) => m.role !== 'word').map((m) => partBWord(m.key).toLowerCase())),
+  ];
+  const swap = (i) => { [members[i], members[i + 1]] = [members[i + 1], members[i]]; };
+  for (const key of ['\u1036hay', 'tet\u1030her']) swap(members.findIndex((m) => m.key === key));
+  const plainKey = (m) => /^[a-z]+$/.test(m.key) && !FIXED.has(m.key) && m.role !== 'word';
+  let [inGlossary, inPartB] = counts();
+  for (const i of rng.shuffle(members.map((_, k) => k))) {
+    if (inGlossary === DISORDER) break;
+    if (i < 1 || i + 2 >= members.length || ![i - 1, i, i + 1, i + 2].every((k) => plainKey(members[k]))) continue;
+    swap(i);
+    const [g, b] = counts();
+    if (g - inGlossary === b - inPartB && g > inGlossary && g <= DISORDER) [inGlossary, inPartB] = [g, b];
+    else swap(i);
+  }
+  if (inGlossary !== DISORDER || inPartB !== DISORDER) throw new Error(`glossary neighbours out of order: ${inGlossary} / ${inPartB}`);
+}
 const glossary = {};
 for (const m of members) {
   if (m.role === 'word') { glossary[m.key] = `${lex.formOf(lex.pseudo('noun:word'))} ${lex.formOf(lex.pseudo('noun:word2'))}`; continue; }

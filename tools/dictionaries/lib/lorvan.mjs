@@ -52,15 +52,22 @@ export function syllableText(s) {
   return text;
 }
 
-export function makeSyllable(rng, initial, { bare = false, avoidKa = false } = {}) {
+// Signs that the headwords of the Lorvan-to-English file never hold; the
+// English-to-Lorvan file has them in words of its own.
+const NOT_IN_HEADWORDS = new Set([cp(0x102b), cp(0x1032), cp(0x1087)]);
+const headwordSigns = (table) => table.filter(([v]) => ![...v].some((c) => NOT_IN_HEADWORDS.has(c)));
+const HEADWORD_VOWELS = headwordSigns(VOWELS);
+const HEADWORD_TONES = headwordSigns(TONES);
+
+export function makeSyllable(rng, initial, { bare = false, avoidKa = false, headword = false } = {}) {
   if (bare) return { initial, medial: '', vowel: '', final: '', tone: '' };
   const medial = rng.weighted(MEDIALS);
-  const vowel = rng.weighted(VOWELS);
+  const vowel = rng.weighted(headword ? HEADWORD_VOWELS : VOWELS);
   let final = '';
   // A final consonant closes only the inherent and the open a/eu vowels.
   if (['', cp(0x102c), cp(0x1062), cp(0x102d) + cp(0x102f)].includes(vowel)) final = rng.weighted(FINALS);
   if (avoidKa && final === KA) final = cp(0x1004);
-  let tone = rng.weighted(TONES);
+  let tone = rng.weighted(headword ? HEADWORD_TONES : TONES);
   if (vowel === cp(0x1036) && tone === cp(0x1038)) tone = '';
   return { initial, medial, vowel, final, tone };
 }
@@ -74,17 +81,17 @@ function pickInitial(rng, avoidKa) {
 
 // A word of one to four syllables whose first letter is `initial`.
 // ka: true forces a U+1000 somewhere, false forbids it, undefined leaves it to chance.
-export function makeWord(rng, initial, { ka, syllables } = {}) {
+export function makeWord(rng, initial, { ka, syllables, headword = false } = {}) {
   const count = syllables ?? rng.weighted([[1, 4], [2, 26], [3, 42], [4, 28]]);
   const avoidKa = ka === false;
-  const sylls = [makeSyllable(rng, initial, { avoidKa })];
+  const sylls = [makeSyllable(rng, initial, { avoidKa, headword })];
   // A bare letter alone is a word of its own only where the caller asks for it.
   if (count === 1 && !sylls[0].medial && !sylls[0].vowel && !sylls[0].final) sylls[0].vowel = '\u102c';
-  for (let i = 1; i < count; i++) sylls.push(makeSyllable(rng, pickInitial(rng, avoidKa), { avoidKa }));
+  for (let i = 1; i < count; i++) sylls.push(makeSyllable(rng, pickInitial(rng, avoidKa), { avoidKa, headword }));
   if (ka === true && initial !== KA && !sylls.some((s) => s.initial === KA || s.final === KA)) {
     const i = sylls.length > 1 ? 1 + rng.int(sylls.length - 1) : -1;
     if (i > 0) sylls[i].initial = KA;
-    else sylls.push(makeSyllable(rng, KA));
+    else sylls.push(makeSyllable(rng, KA, { headword }));
   }
   return sylls;
 }

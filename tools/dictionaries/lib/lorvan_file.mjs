@@ -167,7 +167,7 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
   {
     let i = 0;
     compoundLexemes.forEach((lexeme, k) => {
-      groups.get(compoundGroups[k % compoundGroups.length]).push({ lexeme, compound: k < 5 ? ' ' : '\u2014' });
+      groups.get(compoundGroups[k % compoundGroups.length]).push({ lexeme, compound: k < 5 ? ' ' : '\u2014', zero: k === 0 });
     });
     for (const [letter] of GROUPS) {
       const g = groups.get(letter);
@@ -195,7 +195,7 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
   const makeForm = (item) => {
     const ka = item.letter === KA ? true : item.ka;
     if (item.bare) return [{ initial: item.letter, medial: '', vowel: '', final: '', tone: '' }];
-    return lex.freshForm(rng, item.letter, { ka });
+    return lex.freshForm(rng, item.letter, { ka, headword: true });
   };
 
   let file;
@@ -212,8 +212,10 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
       for (const item of groups.get(letter)) {
         if (item.sylls) continue;
         if (item.compound) {
-          const a = lex.freshForm(rng, letter, { ka: false, syllables: 2 });
-          const b = makeWord(rng, ALPHABET[rng.int(24)], { ka: false, syllables: 2 });
+          const a = lex.freshForm(rng, letter, { ka: false, syllables: 2, headword: true });
+          const b = makeWord(rng, ALPHABET[rng.int(24)], { ka: false, syllables: 2, headword: true });
+          // The printed dictionary set a digit zero for the look-alike letter once.
+          if (item.zero) b[0].initial = cp(0x1040);
           item.sylls = seq([a, b]);
           item.text = wordText(a) + item.compound + wordText(b);
         } else {
@@ -257,12 +259,12 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
         }
       } else if (kind === 'stray') {
         const lexeme = strayPa[stray++];
-        if (!lexeme.strayForm) lexeme.strayForm = lex.freshForm(rng, cp(0x1015), { ka: false });
+        if (!lexeme.strayForm) lexeme.strayForm = lex.freshForm(rng, cp(0x1015), { ka: false, headword: true });
         row = { lorvan: wordText(lexeme.strayForm), lexeme, strayForm: lexeme.strayForm };
       } else if (kind === 'linefeed') {
         const lexeme = lineFeedLexemes[lf++];
         if (!lexeme.lineFeedText) {
-          lexeme.lineFeedText = `${wordText(lex.freshForm(rng, KA, { syllables: 2 }))}\n${wordText(makeWord(rng, ALPHABET[rng.int(24)], { syllables: 1, ka: false }))}`;
+          lexeme.lineFeedText = `${wordText(lex.freshForm(rng, KA, { syllables: 2, headword: true }))}\n${wordText(makeWord(rng, ALPHABET[rng.int(24)], { syllables: 1, ka: false, headword: true }))}`;
         }
         row = { lorvan: lexeme.lineFeedText, lexeme };
       } else {
@@ -304,6 +306,28 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
       else if (one < 3038 && !file[i].lorvan.endsWith(' ')) { setTrailing(i, ' '); one++; }
     }
     if (blanks(1) !== 3038 || blanks(2) !== 3) throw new Error('trailing blanks off');
+  }
+
+  // The printed order slips now and then: neighbours swapped inside a letter's group.
+  {
+    const DISORDER = 1061;
+    const fixed = new Set([1, ...placed.keys(), ...SOURCES]);
+    const movable = (i) => !fixed.has(i + 1) && file[i].item && !file[i].homonym && !file[i].twin && !file[i].item.compound && !file[i].item.bare;
+    const outOfOrder = (i) => (i > 0 && i < file.length && file[i - 1].lorvan > file[i].lorvan ? 1 : 0);
+    let have = 0;
+    for (let i = 1; i < file.length; i++) have += outOfOrder(i);
+    for (const i of rng.shuffle(file.map((_, k) => k))) {
+      if (have === DISORDER) break;
+      const j = i + 1;
+      if (j >= file.length || !movable(i) || !movable(j) || file[i].item.letter !== file[j].item.letter) continue;
+      const around = () => outOfOrder(i) + outOfOrder(j) + outOfOrder(j + 1);
+      const before = around();
+      [file[i], file[j]] = [file[j], file[i]];
+      const gain = around() - before;
+      if (gain > 0 && have + gain <= DISORDER) have += gain;
+      else [file[i], file[j]] = [file[j], file[i]];
+    }
+    if (have !== DISORDER) throw new Error(`Lorvan neighbours out of order: ${have}`);
   }
 
   // The record whose definition stands in quotation marks, and the headword
