@@ -13,6 +13,8 @@ import { Lexicon } from './lib/lexicon.mjs';
 import { buildLorvanFile } from './lib/lorvan_file.mjs';
 import { convertGlossary, measure, englishKey } from './lib/figures.mjs';
 import { expectFigures } from './lib/expected.mjs';
+import { settleMeaningsA } from './lib/meanings_a.mjs';
+import { settleCapitals, settleLabels, settlePronunciations, settleDisorder } from './lib/printed_part_a.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const outDir = path.resolve(here, '../../web/public');
@@ -228,22 +230,16 @@ function closedLabel(w, pos) {
 const labelOf = (kind, surface) => (kind === 'a' && /(ed|ing)$/.test(surface) && rng.chance(0.04) ? "p.a. " : VERB_LABEL[kind]);
 
 function alternativesWanted() {
-  return rng.weighted([[1, 12], [2, 24], [3, 20], [4, 12], [5, 8], [6, 5], [7, 3], [8, 3], [10, 2], [12, 2], [15, 1.5], [20, 1], [31, 0.5]]);
+  return rng.weighted([[1, 5], [2, 22], [3, 20], [4, 13], [5, 9], [6, 6], [7, 4], [8, 3], [10, 2], [12, 2], [15, 1.5], [20, 1], [31, 0.5]]);
 }
 
-let capitalBudget = 44;
-function headwordRecords(lemma, count, { surfaceOverride, capitalFirst, shared = false } = {}) {
+// Capitalised headwords are settled once all records are chosen.
+function headwordRecords(lemma, count, { surfaceOverride, capitalFirst } = {}) {
   let groups = labelsOf(wn, lemma);
-  // Capitalised senses (names) only for a few dozen headwords, as in print.
   if (!FIXED.has(lemma)) groups = groups.filter((g) => g.surface === lemma || /^[A-Z][a-z]{3,}$/.test(g.surface));
   if (!capitalFirst && groups.some((g) => g.surface !== lemma)) {
     const lower = groups.filter((g) => g.surface === lemma);
-    if (capitalBudget > 0 && !shared && !FIXED.has(lemma) && !surfaceOverride && rng.chance(0.5)) {
-      capitalBudget--;
-      const upper = groups.filter((g) => g.surface !== lemma);
-      if (upper.length >= count) groups = upper;
-      else groups.sort((x, y) => (x.surface === lemma) - (y.surface === lemma));
-    } else if (lower.length && !FIXED.has(lemma)) groups = lower;
+    if (lower.length && !FIXED.has(lemma)) groups = lower;
   }
   if (capitalFirst) groups.sort((x, y) => (x.surface === lemma) - (y.surface === lemma));
   const kinds = [];
@@ -287,7 +283,7 @@ function closedRecord(w, pos) {
 for (const m of members) {
   if (m.role !== 'both' || m.a === 0) continue;
   if (['pron', 'prep', 'conj', 'det'].includes(m.pos)) { addEntry(m.key, [closedRecord(m.key, m.pos)]); continue; }
-  addEntry(m.key, headwordRecords(m.lemma ?? m.key, m.a, { capitalFirst: m.key === 'bible', shared: true }));
+  addEntry(m.key, headwordRecords(m.lemma ?? m.key, m.a, { capitalFirst: m.key === 'bible' }));
 }
 // Part A only keys with several records.
 const onlyMulti = [];
@@ -297,7 +293,7 @@ for (const [w, n] of onlyMulti) addEntry(w, headwordRecords(w, n));
 
 // Hand-placed single records.
 addEntry('a', [{ word: 'a ', verb: 'art. ', senses: [[lex.pseudo('det:a')]], const: 'a ' }]);
-for (const w of ['aback', 'abase', 'abash', 'abate', 'abbess', 'zone', 'zoo', 'zoology', 'bamboo', 'word', 'dishonor', 'time-honored', ...LIGHT_FAMILY.slice(1)]) {
+for (const w of ['aback', 'abase', 'abash', 'abate', 'abbess', 'abide', 'zone', 'zoo', 'zoology', 'bamboo', 'word', 'dishonor', 'time-honored', ...LIGHT_FAMILY.slice(1)]) {
   const shown = { dishonor: 'dishonour', 'time-honored': 'time-honoured' }[w] ?? w;
   addEntry(shown, headwordRecords(w, 1, { surfaceOverride: shown }));
 }
@@ -398,6 +394,10 @@ function derivedRecord(base, g, ...others) {
 }
 
 // Phrase records: the phrase, no label, pronunciation line repeating it.
+// "abide" is followed by its two phrases.
+usedKeys.add('abide by');
+addEntry('to abide by', [{ word: 'to abide by ', verb: '', senses: [lex.senses('abide by', wn.lemmas.get('abide by').v.slice(0, 2))], const: 'to abide by ' }], { attach: 'abide' });
+addEntry("to abide one's time", [{ word: "to abide one's time ", verb: '', senses: [[lex.pseudo("phrase:to abide one's time")]], const: "to abide one's time " }], { attach: 'abide' });
 const OPEN_PHRASES = [
   '(a name) to conjure with', '(affect) materially', '(all) but (me)', '(as) a matter of course',
   '(at) any rate', '(be) about to', '(be) in charge of', '(by) all means', '(get) rid of',
@@ -409,20 +409,19 @@ for (const p of OPEN_PHRASES) {
 }
 {
   const headKeys = new Set(entries.map((e) => e.key));
-  let made = OPEN_PHRASES.length;
+  let made = OPEN_PHRASES.length + 2;
   for (const l of multi) {
     if (made === 792) break;
     if (usedKeys.has(l)) continue;
     const head = l.split(' ').find((t) => headKeys.has(t) && t.length > 2);
-    if (!head) continue;
+    if (!head || head === 'abide') continue;
     const e = wn.lemmas.get(l);
     const verbal = e.v.length > 0;
     const shown = verbal ? `to ${l}` : l;
     if (usedKeys.has(shown)) continue;
     usedKeys.add(l);
     const ids = verbal ? e.v : [...e.n, ...e.a, ...e.r];
-    const phraseConst = rng.chance(0.04) ? `${pronounceWord(head)} ` : `${shown} `;
-    addEntry(shown, [{ word: `${shown} `, verb: '', senses: [lex.senses(l, ids.slice(0, Math.min(ids.length, alternativesWanted())))], const: phraseConst }], { attach: head });
+    addEntry(shown, [{ word: `${shown} `, verb: '', senses: [lex.senses(l, ids.slice(0, Math.min(ids.length, alternativesWanted())))], const: `${shown} ` }], { attach: head });
     made++;
   }
   if (made !== 792) throw new Error(`only ${made} phrases`);
@@ -459,6 +458,16 @@ for (const p of OPEN_PHRASES) {
   widest.senses = [lex.senses(widest.available.lemma, widest.available.synsets.slice(0, 31))];
   for (const id of widest.senses[0]) lex.lexemeOf(id).keepAlone = true;
   for (const r of records) if (r !== widest && r.senses[0].length > 30) r.senses = [r.senses[0].slice(0, 30)];
+}
+
+// Capitals, labels and pronunciations as the printed part has them.
+{
+  const pairs = ['chin', 'china', 'march', 'may', 'mercury', 'miss'];
+  const keep = new Set(['bible', ...pairs]);
+  const shared = new Set(members.filter((m) => m.role !== 'bonly').map((m) => m.key.toLowerCase()));
+  settleCapitals(entries, { wn, rng, keep, pairs: new Set(pairs), shared });
+  settleLabels(entries.flatMap((e) => e.records), rng);
+  settlePronunciations(entries, { wn, rng, keep: new Set([...FIXED, 'abbot']) });
 }
 
 // ------------------------------------------------------------- the glossary
@@ -527,20 +536,9 @@ const lorvanFile = buildLorvanFile({ wn, lex, rng, entries, members });
 lex.assignRemainingForms(rng);
 
 // ----------------------------------------------------------------- render
-const pick = (pairs) => rng.weighted(pairs);
 const particles = lex.particles(rng);
 // Native digits and section marks stand in a few qualifiers.
 const DIGITS = ['\u1041', '\u1042', '\u1043', '\u1044', '\u1045', '\u1046', '\u1047', '\u1048', '\u1049', '\u1041\u104a \u1042', '\u1042\u104b'];
-function renderMeaningA(groups) {
-  const forms = [...new Set(groups.flat().map((s) => lex.formOf(s)))];
-  let text = '';
-  forms.forEach((f, i) => {
-    if (i) text += pick([[' : ', 13889], [' :  ', 1079], ['  : ', 119], ['  :  ', 25], ['   : ', 2]]);
-    text += f;
-    if (rng.chance(0.2)) text += ` (${rng.chance(0.03) ? rng.pick(DIGITS) : rng.pick(particles)})`;
-  });
-  return text;
-}
 // The glossary's separators, tags without a following blank and qualifiers in
 // parentheses come in the printed glossary's exact numbers.
 const COMMA_FORMS = [[', ', 3337], [',', 884], [' , ', 217], [',  ', 121], [' ,', 20]];
@@ -591,12 +589,24 @@ const ordered = [];
     for (const p of phrasesOf.get(e.key) ?? []) ordered.push(p);
   }
 }
-const partA = [];
-for (const e of ordered) {
-  for (const r of e.records) {
-    partA.push({ word: r.word, verb: r.verb, meaning: renderMeaningA(r.senses) + ' ', const: r.const, source: SOURCE });
+{
+  const blocks = [];
+  for (const e of ordered) {
+    if (e.attach) blocks[blocks.length - 1].push(...e.records);
+    else blocks.push([...e.records]);
   }
+  const placed = new Set([...FIXED, 'abbot']);
+  settleDisorder(blocks, { rng, head: 9, keep: (b) => placed.has(englishKey(b[0].word)) });
+  ordered.length = 0;
+  ordered.push(...blocks.flat());
 }
+const elsewhere = new Set([
+  ...members.flatMap((m) => m.forms?.flat() ?? []),
+  lex.formOf(lex.pseudo('noun:word')), lex.formOf(lex.pseudo('noun:word2')),
+  ...lorvanFile.map((r) => r.lorvan.trimEnd()),
+]);
+const meaningsA = settleMeaningsA(ordered.map((r) => r.senses), { lex, rng, particles, digits: DIGITS, elsewhere });
+const partA = ordered.map((r, i) => ({ word: r.word, verb: r.verb, meaning: `${meaningsA[i]} `, const: r.const, source: SOURCE }));
 // Endings of part A meanings: mostly one blank, a few more, one none.
 {
   const idx = rng.shuffle(partA.map((_, i) => i).filter((i) => partA[i].word !== 'bamboo '));
@@ -664,8 +674,8 @@ if (commaDeck.length) throw new Error('glossary separators left over');
   const plain = rng.shuffle(members.filter((m) => m.role !== 'word' && /^[a-z]+$/.test(m.key) && !FIXED.has(m.key)).map((m) => m.key));
   // Four quotation marks, one backslash and two combining commas, all after the tag.
   const [q1, q2, bs, c1, c2, ...rest] = plain;
-  g[q1] = g[q1].replace(/(\) ?)(\S+)/, '$1"$2"');
-  g[q2] = g[q2].replace(/(\) ?)(\S+)/, '$1"$2"');
+  g[q1] = g[q1].replace(/(\) ?)([^\s,]+)/, '$1"$2"');
+  g[q2] = g[q2].replace(/(\) ?)([^\s,]+)/, '$1"$2"');
   const withComma = rest.find((k) => /[\u1000-\u109f],/.test(g[k]));
   g[withComma] = g[withComma].replace(/([\u1000-\u109f]),/, '$1\\,');
   g[c1] = `${g[c1]}\u0315`;

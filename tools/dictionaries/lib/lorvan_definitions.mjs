@@ -55,9 +55,12 @@ export function settleDefinitions(records, { rng, fixed, numbered, quoted }) {
   for (const i of plain.slice(6, 10)) set(i, `${english[i]} e.g. ${records[i].lorvan.trim()} ${english[i].split(/[ ;,]/)[1] ?? ''}`.trimEnd());
   for (const i of plain.slice(0, 10)) edited.add(i);
 
+  // Where no definition says what a sign stands for, one names it after a
+  // word of measure or at its end.
+  const lastResort = (sign) => [[/\b(number|amount|part|measure|unit)\b/, `$1 (${sign})`], [/[a-z]$/, `$& (${sign})`]];
   for (const [sign, want, uses_] of SIGNS) {
     let have = english.reduce((n, e) => n + occurrences(e, sign), 0);
-    for (const [pattern, replacement] of uses_) {
+    for (const [pattern, replacement] of [...uses_, ...lastResort(sign)]) {
       for (const i of order) {
         if (have === want) break;
         if (!free(i) || !pattern.test(english[i])) continue;
