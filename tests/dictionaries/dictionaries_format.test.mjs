@@ -367,3 +367,136 @@ describe('glossary', () => {
     assert.equal(countWhere(members, (k) => /[\u1000-\u109f]/.test(k)), 5);
   });
 });
+
+// Figures the documentation gives for the content of the three files: each
+// row names the figure, its documented value and how it is measured.
+describe('documented figures', () => {
+  const hasCapital = (s) => /[A-Z]/.test(s);
+  const tally = (items) => {
+    const t = {};
+    for (const x of items) t[x] = (t[x] ?? 0) + 1;
+    return t;
+  };
+  const outOfOrder = (texts) => texts.reduce((n, t, i) => n + (i && texts[i - 1] > t ? 1 : 0), 0);
+  const myanmar = (texts) => {
+    const found = new Set();
+    for (const t of texts) for (const ch of t) if (/[\u1000-\u109f]/.test(ch)) found.add(ch.codePointAt(0));
+    return found;
+  };
+  const range = (from, to) => Array.from({ length: to - from + 1 }, (_, i) => from + i);
+  const missing = (set, wanted) => wanted.filter((c) => !set.has(c)).map((c) => c.toString(16));
+  const hex = (c) => `U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`;
+  const alternatives = (meaning) => meaning.split(/ +: +/).length;
+  const asSpelt = (r) => r.const.replace(/[-' ]/g, '') === r.word.replace(/ /g, '');
+  const headwords = partA.filter((r) => r.verb !== '');
+  const phrases = partA.filter((r) => r.verb === '');
+  const definitions = lorvan.map((r) => r.english);
+  const glossaryKeys = Object.keys(glossary);
+  const glossaryValues = Object.values(glossary);
+  const afterTag = (v) => {
+    const m = /\([^)]*\)/.exec(v);
+    return m && v[m.index + m[0].length];
+  };
+  const around = (key, before, after) => {
+    const i = glossaryKeys.indexOf(key);
+    return glossaryKeys.slice(i - before, i + after + 1);
+  };
+  const englishSet = myanmar(english.flatMap((r) => Object.values(r)));
+  const lorvanSet = myanmar(lorvan.flatMap((r) => [r.lorvan, r.english]));
+  const glossarySet = myanmar(Object.entries(glossary).flat());
+  const sharedTexts = Object.values(tally(definitions)).filter((n) => n > 1);
+  const abide = partA.findIndex((r) => r.word === 'abide ');
+
+  const FIGURES = [
+    ['part A labels, each with its records', {
+      'n. ': 5207, 'a. ': 3253, 'v .t. ': 2254, '': 792, 'v .i. ': 738, 'adv . ': 449, 'v.t. / n. ': 434, 'n. / a. ': 135,
+      'a. / n. ': 103, 'v.i. / n. ': 88, 'a. / adv . ': 45, 'n. / n. ': 38, 'a. / a. ': 32, 'prep. ': 28, 'n. / v.t. ': 21,
+      'pron. ': 18, 'v.t. / a. ': 16, 'conj. ': 15, 'v.i. / a. ': 12, 'p.a. ': 11, 'prep. / adv . ': 10, 'v. ': 8,
+      'v.t. / v .t. ': 8, 'int. ': 7, 'pers pron. ': 7, 'v.t. / n. / n. ': 7, 'pref. ': 6, 'v.t. / n. / a. ': 5,
+      'n. / n. / a. ': 4, 'a. / v.i. ': 3, 'a. / v.t. ': 3, 'adv. / prep. ': 3, 'n.pl. ': 3, 'poss pron. ': 3,
+      'relative pron. ': 3, 'adv. / a. ': 2, 'art. ': 2, 'aux v. ': 2, 'n. / a. / adv . ': 2, 'n. / adv . ': 2,
+      'pl pron. ': 2, 'poss. pron. ': 2, 'pron. / a. ': 2,
+      ...Object.fromEntries([
+        '(obj. of who) pron. ', '(pl. of thou) pron. ', '(poss. of you) pron. ', 'a. / a. / adv . ', 'a. / adv. / n. ',
+        'a. / n. / adv . ', 'a. / n. / n. ', 'a. / n. / v .t. ', 'a.&p. / n. ', 'adv. / adv . ', 'adv. / n. / a. ', 'c. pref. ',
+        'comp relative pron. ', 'def art. ', 'interrog pron. ', 'n. / a. / a. ', 'n. / a. / n. ', 'n. / n. / v .t. ',
+        'n. / v.i. ', 'n./v .t. ', 'p.p of bear . ', 'p.p. / a. ', 'pers poss. ', 'pl n. ', 'pl. (of that) . ',
+        'prep. / conj. ', 'prep. sign of poss. ', 'pron (poss. of who) . ', 'pron a. ', 'prop. ', 'v.i. / a. / n. ',
+        'v.i. / p.a. / a. ', 'v.i. / v .t. ', 'v.i. / v.t. / n. ', 'v.t. / adv . ', 'v.t. / n. / a. / n. ',
+        'v.t. / n. / v.t. ', 'v.t. / p.a. ', 'v.t. / v .i. ', 'v.t. / v.t. / n. ',
+      ].map((label) => [label, 1])),
+    }, () => tally(partA.map((r) => r.verb))],
+    ['word values with capitals: all, part A, part B', [111, 52, 59],
+      () => [english, partA, partB].map((list) => countWhere(list, (r) => hasCapital(r.word)))],
+    ['keys whose row shows capitals', 89, () => countWhere([...index.values()], (list) => hasCapital(list[0].word))],
+    ['keys grouping words that differ only in letter case', 17, () => countWhere([...index.values()], (list) => {
+      const words = list.map((r) => r.word);
+      return new Set(words).size > new Set(words.map((w) => w.toLowerCase())).size;
+    })],
+    ['distinct word texts', 14762, () => new Set(english.map((r) => r.word)).size],
+    ['part A colon separators', { ' : ': 13889, ' :  ': 1079, '  : ': 119, '  :  ': 25, '   : ': 2 },
+      () => tally(partA.flatMap((r) => r.meaning.match(/ +: +/g) ?? []))],
+    ['part A meanings with two or more alternatives, most alternatives', [8138, 31],
+      () => [countWhere(partA, (r) => alternatives(r.meaning) > 1), Math.max(...partA.map((r) => alternatives(r.meaning)))]],
+    ['part A meanings with parentheses', 3964, () => countWhere(partA, (r) => r.meaning.includes('('))],
+    ['Latin V and O inside part A meanings, meanings holding them', [423, 72, 361],
+      () => ['V', 'O'].map((c) => partA.reduce((n, r) => n + r.meaning.split(c).length - 1, 0)).concat(countWhere(partA, (r) => /[VO]/.test(r.meaning)))],
+    ['headword pronunciations spelt as the headword, of all headwords', [12900, 13033], () => [countWhere(headwords, asSpelt), headwords.length]],
+    ['phrase pronunciations repeating the phrase, of all phrases', [761, 792], () => [countWhere(phrases, (r) => r.const === r.word), phrases.length]],
+    ['the records after "abide "', ['to abide by ', "to abide one's time ", ''], () => partA.slice(abide + 1, abide + 4).map((r) => (r.verb ? '' : r.word))],
+    ['part B comma forms', { ', ': 3337, ',': 884, ' , ': 217, ',  ': 121 }, () => {
+      const t = tally(partB.flatMap((r) => r.meaning.match(/ *, */g) ?? []));
+      return Object.fromEntries([', ', ',', ' , ', ',  '].map((f) => [f, t[f]]));
+    }],
+    ['part B meanings with parentheses, with brackets', [1055, 21], () => ['(', '['].map((c) => countWhere(partB, (r) => r.meaning.includes(c)))],
+    ['neighbours out of lower-cased order: part A headwords, part B, glossary', [164, 96, 96],
+      () => [headwords.map((r) => r.word), partB.map((r) => r.word), glossaryKeys].map((list) => outOfOrder(list.map((w) => w.toLowerCase())))],
+    ['Lorvan headwords out of code-point order', 1061, () => outOfOrder(lorvan.map((r) => r.lorvan))],
+    ['Myanmar code points: English file, Lorvan file, glossary', [63, 46, 58], () => [englishSet.size, lorvanSet.size, glossarySet.size]],
+    ['named Myanmar code points missing: English file, Lorvan file; U+1040 in the English file', [[], [], false], () => [
+      missing(englishSet, [...range(0x1041, 0x104b), ...range(0x1060, 0x1066), 0x1087]),
+      missing(lorvanSet, [...range(0x1060, 0x1066), 0x1040]),
+      englishSet.has(0x1040),
+    ]],
+    ['definitions with "; ", "e.g.", beginning "a "/"an ", beginning "to "', [6307, 1153, 2401, 1346], () => [
+      countWhere(definitions, (e) => e.includes('; ')), countWhere(definitions, (e) => e.includes('e.g.')),
+      countWhere(definitions, (e) => /^an? /.test(e)), countWhere(definitions, (e) => e.startsWith('to ')),
+    ]],
+    ['definitions beginning "1.", most senses', [838, 8], () => [
+      countWhere(definitions, (e) => e.startsWith('1.')),
+      Math.max(...definitions.flatMap((e) => [...e.matchAll(/(?:^|[\s"])(\d)\.(?!\d)/g)].map((m) => Number(m[1])))),
+    ]],
+    ['definition line feeds: values, in all, most in a value, before a sense number', [2101, 2551, 5, 129], () => [
+      countWhere(definitions, (e) => e.includes('\n')), definitions.reduce((n, e) => n + e.split('\n').length - 1, 0),
+      Math.max(...definitions.map((e) => e.split('\n').length - 1)), definitions.reduce((n, e) => n + (e.match(/\n(?=\d+\.)/g) ?? []).length, 0),
+    ]],
+    ['shared definitions, records sharing them', [457, 958], () => [sharedTexts.length, sharedTexts.reduce((a, b) => a + b, 0)]],
+    ['definition characters beyond ASCII', {
+      'U+000A': 2551, 'U+2014': 23, 'U+00B0': 9, 'U+00F7': 4, 'U+00BD': 3, 'U+221A': 2, 'U+00D7': 2, 'U+2212': 2,
+      'U+00BC': 2, 'U+00BE': 2, 'U+2713': 1, 'U+2013': 1, 'U+271D': 1, 'U+25A0': 1,
+    }, () => tally(definitions.flatMap((e) => [...e].filter((c) => c === '\n' || (c > '\u007f' && !/[\u1000-\u109f]/.test(c))).map(hex)))],
+    ['definitions ending with a blank, beginning with a blank, holding native characters', [4, 2, 4],
+      () => [countWhere(definitions, (e) => e.endsWith(' ')), countWhere(definitions, (e) => e.startsWith(' ')), countWhere(definitions, (e) => /[\u1000-\u109f]/.test(e))]],
+    ['glossary values with a blank after the first tag, with none', [6233, 108],
+      () => [countWhere(glossaryValues, (v) => afterTag(v) === ' '), countWhere(glossaryValues, (v) => afterTag(v) && afterTag(v) !== ' ')]],
+    ['glossary members around "word"', ['wool', 'word', 'work'], () => around('word', 1, 1)],
+    ['glossary members after "accordion"', ['accordion', 'accoount', 'acccountant'], () => around('accordion', 0, 2)],
+    ['glossary values with more than one part-of-speech tag', 464, () => countWhere(glossaryValues, (v) => (v.match(/\([a-z][^)]*\)/g) ?? []).length > 1)],
+    ['glossary keys with hyphens, inner blanks, capitals, parentheses, slashes, brackets', [54, 214, 59, 9, 3, 8],
+      () => ['-', ' ', /[A-Z]/, '(', '/', '['].map((p) => countWhere(glossaryKeys, (k) => (typeof p === 'string' ? k.includes(p) : p.test(k))))],
+    ['part A words with " / ", with parentheses', [1045, 140], () => [' / ', '('].map((p) => countWhere(partA, (r) => r.word.includes(p)))],
+    ['part A meanings ending with one, two, three blanks, none', [13813, 10, 1, 1],
+      () => [/[^ ] $/, /[^ ] {2}$/, /[^ ] {3}$/, /[^ ]$/].map((p) => countWhere(partA, (r) => p.test(r.meaning)))],
+    ['part B words with inner blanks, capitals, a pronunciation hint, a leading native sign', [214, 59, 4, 3], () => [
+      countWhere(partB, (r) => r.word.trim().includes(' ')), countWhere(partB, (r) => hasCapital(r.word)),
+      countWhere(partB, (r) => r.word.includes('[say')), countWhere(partB, (r) => /^[\u1000-\u109f]/.test(r.word)),
+    ]],
+    ['English file characters beyond ASCII and Myanmar', { 'U+0300': 5, 'U+0301': 2, 'U+201A': 2, 'U+00A7': 1, 'U+0315': 2 },
+      () => tally(english.flatMap((r) => Object.values(r)).flatMap((v) => [...v].filter((c) => c > '\u007f' && !/[\u1000-\u109f]/.test(c)).map(hex)))],
+  ];
+
+  it('each figure of the table holds for the shipped files', () => {
+    const measured = Object.fromEntries(FIGURES.map(([figure, , measure]) => [figure, measure()]));
+    assert.deepEqual(measured, Object.fromEntries(FIGURES.map(([figure, documented]) => [figure, documented])));
+  });
+});

@@ -17,7 +17,9 @@ import { settleMeaningsA } from './lib/meanings_a.mjs';
 import { settleCapitals, settleLabels, settlePronunciations, settleDisorder } from './lib/printed_part_a.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const outDir = path.resolve(here, '../../web/public');
+// `--out <dir>` writes the files elsewhere, for comparing them with the shipped ones.
+const outAt = process.argv.indexOf('--out');
+const outDir = outAt > 0 ? path.resolve(process.argv[outAt + 1]) : path.resolve(here, '../../web/public');
 const SOURCE = 'Angolo-Lorvan Dictionary';
 const collator = new Intl.Collator('en');
 const rng = createRandom('lorvan-sample-data');

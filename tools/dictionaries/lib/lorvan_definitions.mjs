@@ -23,7 +23,7 @@ const SIGNS = [
 
 export const DEFINITION_FIGURES = {
   semicolon: 6307, example: 1153, article: 2401, to: 1346, numbered: 838,
-  lineFeedValues: 2101, lineFeeds: 2551, mostLineFeeds: 5, lineFeedsBeforeNumber: 129,
+  lineFeedValues: 2101, lineFeeds: 2551, mostLineFeeds: 5, lineFeedsBeforeNumber: 129, shared: [457, 958],
 };
 
 const count = (list, test) => list.filter(test).length;
@@ -92,6 +92,12 @@ export function settleDefinitions(records, { rng, fixed, numbered, quoted }) {
   reduce('"to"', DEFINITION_FIGURES.to, (t) => t.startsWith('to '), () => true, (t) => t.slice(3));
   const numberedNow = count(english, (t) => t.startsWith('1.'));
   if (numberedNow !== DEFINITION_FIGURES.numbered) throw new Error(`definitions beginning "1.": ${numberedNow}`);
+
+  // Synonyms share a definition; so do the headword printed twice and the two lost definitions.
+  const shared = [...uses.values()].filter((n) => n > 1);
+  if (shared.length !== DEFINITION_FIGURES.shared[0] || shared.reduce((a, b) => a + b, 0) !== DEFINITION_FIGURES.shared[1]) {
+    throw new Error(`shared definitions: ${shared.length}`);
+  }
 
   breakLines(english, uses, rng);
   english.forEach((e, i) => { records[i].english = e; });

@@ -330,11 +330,12 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
     if (have !== DISORDER) throw new Error(`Lorvan neighbours out of order: ${have}`);
   }
 
-  // The record whose definition stands in quotation marks, and the headword
-  // printed twice with one definition, have plain unnumbered definitions.
+  // The record whose definition stands in quotation marks, the headword
+  // printed twice with one definition and the record whose definition is
+  // lost hold a plain one of their own, shared with no synonym.
   {
     const plainRow = (row) => row.item && !row.homonym && !row.twin && !row.item.compound && row.lexeme && !row.lexeme.shared && row.lexeme.kind !== 'numbered';
-    for (const q of [QUOTED - 1, EXACT_TWIN[1] - 1]) {
+    for (const q of [QUOTED - 1, EXACT_TWIN[1] - 1, ...EMPTY_ENGLISH.map((p) => p - 1).filter((i) => file[i].lexeme)]) {
       if (plainRow(file[q])) continue;
       const j = file.findIndex((row, i) => i > q && plainRow(row) && !SOURCES.has(i + 1) && !placed.has(i + 1));
       [file[q].lexeme, file[j].lexeme] = [file[j].lexeme, file[q].lexeme];
