@@ -462,8 +462,8 @@ describe('documented figures', () => {
       countWhere(definitions, (e) => e.includes('; ')), countWhere(definitions, (e) => e.includes('e.g.')),
       countWhere(definitions, (e) => /^an? /.test(e)), countWhere(definitions, (e) => e.startsWith('to ')),
     ]],
-    ['definitions beginning "1.", most senses', [838, 8], () => [
-      countWhere(definitions, (e) => e.startsWith('1.')),
+    ['definitions beginning "1.", with a second sense, most senses', [838, 842, 8], () => [
+      countWhere(definitions, (e) => e.startsWith('1.')), countWhere(definitions, (e) => /(^|[\s"])2\./.test(e)),
       Math.max(...definitions.flatMap((e) => [...e.matchAll(/(?:^|[\s"])(\d)\.(?!\d)/g)].map((m) => Number(m[1])))),
     ]],
     ['definition line feeds: values, in all, most in a value, before a sense number', [2101, 2551, 5, 129], () => [

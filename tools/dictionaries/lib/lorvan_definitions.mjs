@@ -22,7 +22,7 @@ const SIGNS = [
 ];
 
 export const DEFINITION_FIGURES = {
-  semicolon: 6307, example: 1153, article: 2401, to: 1346, numbered: 838,
+  semicolon: 6307, example: 1153, article: 2401, to: 1346, numbered: 838, secondSense: 842,
   lineFeedValues: 2101, lineFeeds: 2551, mostLineFeeds: 5, lineFeedsBeforeNumber: 129, shared: [457, 958],
 };
 
@@ -51,9 +51,14 @@ export function settleDefinitions(records, { rng, fixed, numbered, quoted }) {
   edited.add(quoted);
   const plain = order.filter((i) => free(i) && !numbered.has(i));
   for (const i of plain.slice(0, 4)) set(i, `${english[i]} `);
-  for (const i of plain.slice(4, 6)) set(i, ` ${english[i]}`);
-  for (const i of plain.slice(6, 10)) set(i, `${english[i]} e.g. ${records[i].lorvan.trim()} ${english[i].split(/[ ;,]/)[1] ?? ''}`.trimEnd());
-  for (const i of plain.slice(0, 10)) edited.add(i);
+  for (const i of plain.slice(4, 8)) set(i, `${english[i]} e.g. ${records[i].lorvan.trim()} ${english[i].split(/[ ;,]/)[1] ?? ''}`.trimEnd());
+  for (const i of plain.slice(0, 8)) edited.add(i);
+  // Numbered senses that do not open the definition: two after a blank, one
+  // whose first number was lost, and the quoted one.
+  const senses = order.filter((i) => free(i) && numbered.has(i) && english[i].startsWith('1. '));
+  for (const i of senses.slice(0, 2)) set(i, ` ${english[i]}`);
+  set(senses[2], english[senses[2]].slice(3));
+  for (const i of senses.slice(0, 3)) edited.add(i);
 
   // Where no definition says what a sign stands for, one names it after a
   // word of measure or at its end.
@@ -91,7 +96,8 @@ export function settleDefinitions(records, { rng, fixed, numbered, quoted }) {
   reduce('an article', DEFINITION_FIGURES.article, startsWithArticle, () => true, (t) => t.replace(/^an? /, ''));
   reduce('"to"', DEFINITION_FIGURES.to, (t) => t.startsWith('to '), () => true, (t) => t.slice(3));
   const numberedNow = count(english, (t) => t.startsWith('1.'));
-  if (numberedNow !== DEFINITION_FIGURES.numbered) throw new Error(`definitions beginning "1.": ${numberedNow}`);
+  const secondNow = count(english, (t) => /(^|[\s"])2\./.test(t));
+  if (numberedNow !== DEFINITION_FIGURES.numbered || secondNow !== DEFINITION_FIGURES.secondSense) throw new Error(`definitions beginning "1.": ${numberedNow}, with a second sense: ${secondNow}`);
 
   // Synonyms share a definition; so do the headword printed twice and the two lost definitions.
   const shared = [...uses.values()].filter((n) => n > 1);

@@ -65,7 +65,7 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
   const regular = total - specialCount - 1 /* exact twin */ - LINE_FEED.length - 1 /* English text */;
   const singleRegular = regular - compounds;
   // A few more nouns and verbs than the printed share: some lose their article or "to" later.
-  const quotas = { numbered: 838, n: 2401, v: 1356 };
+  const quotas = { numbered: 842, n: 2401, v: 1356 };
   quotas.other = singleRegular + specialCount - quotas.numbered - quotas.n - quotas.v;
   const chosen = [];
   const left = { ...quotas };
@@ -330,14 +330,17 @@ export function buildLorvanFile({ wn, lex, rng, entries, members }) {
     if (have !== DISORDER) throw new Error(`Lorvan neighbours out of order: ${have}`);
   }
 
-  // The record whose definition stands in quotation marks, the headword
-  // printed twice with one definition and the record whose definition is
-  // lost hold a plain one of their own, shared with no synonym.
+  // The headword printed twice with one definition and the record whose
+  // definition is lost hold a plain one of their own, shared with no synonym;
+  // the definition in quotation marks has numbered senses.
   {
-    const plainRow = (row) => row.item && !row.homonym && !row.twin && !row.item.compound && row.lexeme && !row.lexeme.shared && row.lexeme.kind !== 'numbered';
-    for (const q of [QUOTED - 1, EXACT_TWIN[1] - 1, ...EMPTY_ENGLISH.map((p) => p - 1).filter((i) => file[i].lexeme)]) {
-      if (plainRow(file[q])) continue;
-      const j = file.findIndex((row, i) => i > q && plainRow(row) && !SOURCES.has(i + 1) && !placed.has(i + 1));
+    const regular = (row) => row.item && !row.homonym && !row.twin && !row.item.compound && row.lexeme && !row.lexeme.shared;
+    const plain = (row) => regular(row) && row.lexeme.kind !== 'numbered';
+    const numberedRow = (row) => regular(row) && row.lexeme.kind === 'numbered';
+    const wants = [[QUOTED - 1, numberedRow], [EXACT_TWIN[1] - 1, plain], ...EMPTY_ENGLISH.map((p) => p - 1).filter((i) => file[i].lexeme).map((i) => [i, plain])];
+    for (const [q, fits] of wants) {
+      if (fits(file[q])) continue;
+      const j = file.findIndex((row, i) => i > q && fits(row) && !SOURCES.has(i + 1) && !placed.has(i + 1));
       [file[q].lexeme, file[j].lexeme] = [file[j].lexeme, file[q].lexeme];
     }
     file[EXACT_TWIN[0] - 1].lexeme = file[EXACT_TWIN[1] - 1].lexeme;
