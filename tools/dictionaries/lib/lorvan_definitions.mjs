@@ -7,18 +7,18 @@
 // for in a definition, and a note for a definition that has none of those.
 const SIGNS = [
   ['\u2014', 23, [[/(; [^,;\n]+), /, '$1\u2014']]],
-  ['\u00b0', 9, [[/(\d) degrees?\b/, '$1\u00b0'], [/\bdegrees?\b/, '\u00b0']]],
-  ['\u00f7', 4, [[/\bdivided by\b/, '\u00f7'], [/\bdivision\b/, 'division (\u00f7)'], [/\bdivid/, '\u00f7 divid']]],
-  ['\u00bd', 3, [[/\bone half\b/, '\u00bd'], [/\ba half\b/, '\u00bd'], [/\bhalf\b/, '\u00bd']]],
-  ['\u221a', 2, [[/\bsquare root\b/, '\u221a'], [/\broot\b/, 'root (\u221a)']]],
-  ['\u00d7', 2, [[/\bmultiplied by\b/, '\u00d7'], [/\btimes\b/, '\u00d7'], [/\bmultipl/, '\u00d7 multipl']]],
-  ['\u2212', 2, [[/\bminus\b/, '\u2212'], [/\bsubtract/, '\u2212 subtract'], [/\bless\b/, 'less (\u2212)']]],
-  ['\u00bc', 2, [[/\bone quarter\b/, '\u00bc'], [/\ba quarter\b/, '\u00bc'], [/\bquarter\b/, '\u00bc']]],
-  ['\u00be', 2, [[/\bthree quarters\b/, '\u00be'], [/\bthree\b/, 'three (\u00be)'], [/\bquarters\b/, 'quarters (\u00be)']]],
-  ['\u2713', 1, [[/\bcheck mark\b/, '\u2713'], [/\bchecked\b/, 'checked (\u2713)'], [/\bcheck\b/, 'check (\u2713)'], [/\bcorrect\b/, 'correct (\u2713)']]],
-  ['\u2013', 1, [[/(\d+) to (\d+)/, '$1\u2013$2'], [/(\d+)-(\d+)/, '$1\u2013$2'], [/\bbetween\b/, 'between (\u2013)']]],
-  ['\u271d', 1, [[/\bcrucifix\b/, 'crucifix (\u271d)'], [/\bcross\b/, 'cross (\u271d)'], [/\bChrist/, '\u271d Christ'], [/\bchurch\b/, 'church (\u271d)']]],
-  ['\u25a0', 1, [[/\bsquare\b/, 'square (\u25a0)'], [/\bblock\b/, 'block (\u25a0)'], [/\bbox\b/, 'box (\u25a0)']]],
+  ['\u00b0', 9, [[/(\d) degrees?\b/, '$1\u00b0'], [/\bdegrees?\b/, '$& (\u00b0)']]],
+  ['\u00f7', 4, [[/\bdivided by\b/, '$& (\u00f7)'], [/\bdivi(sion|de|ded)\b/, '$& (\u00f7)']]],
+  ['\u00bd', 3, [[/\bone half\b/, '\u00bd'], [/\bhalf\b/, '$& (\u00bd)']]],
+  ['\u221a', 2, [[/\bsquare root\b/, '$& (\u221a)'], [/\broots?\b/, '$& (\u221a)']]],
+  ['\u00d7', 2, [[/\bmultiplied by\b/, '$& (\u00d7)'], [/\btimes\b/, '$& (\u00d7)'], [/\bmultipl\w+/, '$& (\u00d7)']]],
+  ['\u2212', 2, [[/\bminus\b/, '$& (\u2212)'], [/\bsubtract\w*/, '$& (\u2212)'], [/\bless\b/, '$& (\u2212)']]],
+  ['\u00bc', 2, [[/\bone quarter\b/, '\u00bc'], [/\bquarters?\b/, '$& (\u00bc)'], [/\bfourth\b/, '$& (\u00bc)']]],
+  ['\u00be', 2, [[/\bthree quarters\b/, '\u00be'], [/\bthree\b/, '$& (\u00be)']]],
+  ['\u2713', 1, [[/\bcheck mark\b/, '\u2713'], [/\bcheck(ed)?\b/, '$& (\u2713)'], [/\bcorrect\b/, '$& (\u2713)']]],
+  ['\u2013', 1, [[/(\d+) to (\d+)/, '$1\u2013$2'], [/(\d+)-(\d+)/, '$1\u2013$2'], [/\bbetween\b/, '$& (\u2013)']]],
+  ['\u271d', 1, [[/\bcrucifix\b/, '$& (\u271d)'], [/\bcross\b/, '$& (\u271d)'], [/\bChrist\w*/, '$& (\u271d)'], [/\bchurch\b/, '$& (\u271d)']]],
+  ['\u25a0', 1, [[/\bsquare\b/, '$& (\u25a0)'], [/\bblock\b/, '$& (\u25a0)'], [/\bbox\b/, '$& (\u25a0)']]],
 ];
 
 export const DEFINITION_FIGURES = {
