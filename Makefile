@@ -2,7 +2,12 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps asan
+# Fuzzing: each target this many seconds in `make test`; `make fuzz` runs each 10^7 times.
+FUZZ_SECONDS ?= 25
+FUZZ_RUNS ?= 10000000
+FUZZ_JOBS ?= $(JOBS)
+
+.PHONY: run test build deps asan fuzz-build fuzz-check fuzz
 
 deps:
 	bash tools/deps/install.sh
@@ -14,10 +19,12 @@ build: deps
 run: build
 	./$(BUILD_DIR)/lorvan-dictionary
 
-# Every test, then every C++ test again under address and undefined-behaviour sanitizers.
+# Every test, then every C++ test again under address and undefined-behaviour sanitizers, then
+# every fuzz target for a short while.
 test: build
 	ctest --preset default -j $(JOBS)
 	$(MAKE) asan
+	$(MAKE) fuzz-check
 
 # The C++ tests built with clang-19 and run under ASan (leak checking on) and UBSan. GTK's
 # accessibility bridge is left out there (NO_AT_BRIDGE): it keeps its bus connection for good.
@@ -25,3 +32,14 @@ asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The libFuzzer targets (fuzz/README.md): clang-19 with ASan and UBSan, in build-fuzz.
+fuzz-build: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+
+fuzz-check: fuzz-build
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_JOBS=$(FUZZ_JOBS) bash fuzz/run_fuzzers.sh build-fuzz/fuzz/bin build-fuzz/work
+
+fuzz: fuzz-build
+	FUZZ_RUNS=$(FUZZ_RUNS) FUZZ_JOBS=$(FUZZ_JOBS) bash fuzz/run_fuzzers.sh build-fuzz/fuzz/bin build-fuzz/work
