@@ -57,7 +57,7 @@ const MEASURE = `
     return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
   };
   const placeholderColour = (input) => {
-    let colour = 'rgb(169, 169, 169)';
+    let colour = 'rgb(169, 169, 169)'; // the web view's own, where no sheet gives one
     const walk = (rules) => {
       for (const rule of rules) {
         if (rule.media && !matchMedia(rule.media.mediaText).matches) continue;
@@ -161,6 +161,7 @@ async function lookOf(scheme, env) {
     states.dark = await js("return matchMedia('(prefers-color-scheme: dark)').matches");
     states.sheetClasses = await js(SHEET_CLASSES);
     await measure("English, empty");
+    await shot("start-page");
     await searchAndOpen("light");
     await measure("English, searched");
     await shot("start-page-english");
