@@ -131,6 +131,58 @@ test('a call with a forged token gets no answer on either road', async () => {
   assert.deepEqual(await invoke('plugin:window|title'), { value: 'Lorvan Dictionary' });
 });
 
+test('a long path join answers at once, a call made meanwhile too, and thousands in flight all answer', async () => {
+  const outcome = await inPage(`
+    const internals = window.__LORVAN_INTERNALS__;
+    const timed = (command, args) => {
+      const start = performance.now();
+      return internals.invoke(command, args).then(
+        (value) => ({ value, ms: performance.now() - start }), (error) => ({ error: String(error) }));
+    };
+    const parts = Array.from({ length: 200000 }, (_, i) => 'p' + (i % 10));
+    const [joined, honest] = await Promise.all([
+      timed('plugin:path|join', { paths: parts }), timed('plugin:app|name')]);
+    const count = 5000;
+    const answers = await Promise.all(Array.from({ length: count }, (_, i) =>
+      internals.invoke('plugin:path|normalize', { path: '/n/' + i + '/./x/..' }).then(
+        (value) => value === '/n/' + i, () => false)));
+    return {
+      joined: joined.value === parts.join('/'), joinMs: joined.ms,
+      honest: honest.value, honestMs: honest.ms,
+      answered: answers.filter(Boolean).length, count,
+    };`);
+  // Quadratic joining took minutes here; the bound leaves room for a loaded machine.
+  assert.equal(outcome.joined, true, JSON.stringify(outcome));
+  assert.ok(outcome.joinMs < 1000, `the join took ${outcome.joinMs} ms`);
+  assert.equal(outcome.honest, 'Lorvan Dictionary');
+  assert.ok(outcome.honestMs < 1000, `the call made meanwhile took ${outcome.honestMs} ms`);
+  assert.equal(outcome.answered, outcome.count);
+
+  // Still up: the process lives and answers.
+  const pid = await app.pid();
+  assert.doesNotThrow(() => process.kill(pid, 0));
+  assert.deepEqual(await invoke('plugin:window|title'), { value: 'Lorvan Dictionary' });
+});
+
+test('a huge forged token leaves one short line', async () => {
+  const token = 'z'.repeat(100000);
+  await inPage(
+    settledWithin(
+      1000,
+      `fetch('ipc://localhost/' + encodeURIComponent('plugin:window|title'), {
+         method: 'POST', body: '{}',
+         headers: { 'Content-Type': 'application/json', 'Lorvan-Invoke-Key': ${JSON.stringify(token)},
+                    'Lorvan-Callback': '1', 'Lorvan-Error': '2' },
+       }).then(() => 'answered', () => 'failed')`,
+    ),
+  );
+  const line = `the page call's ipc token did not match; received "${'z'.repeat(64)}"... (100000 bytes)`;
+  let written = '';
+  await app.driver.wait(async () => (written = await app.stderr()).includes(line), 5000)
+    .catch(() => assert.fail(`standard error: ${written.slice(0, 500)}`));
+  assert.ok(written.length < 10000, `${written.length} bytes on standard error`);
+});
+
 test('the shipped pages make no page call', async () => {
   // Everything the pages can run, fetched from the binary itself: each page and every script
   // that a page or a script names.
