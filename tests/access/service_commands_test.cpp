@@ -331,18 +331,20 @@ TEST(CoreServiceCommands, EventsReachTheListenersOfTheirWebView) {
 
         live.new_scripts();
         ASSERT_EQ(live.call("plugin:event|emit", {{"event", "word-chosen"}, {"payload", {{"word", "a\"b"}}}})->status, 200);
+        // One script for the web view: the payload once, then each listener's call in turn.
         EXPECT_EQ(live.new_scripts(),
                   (std::vector<std::string>{
-                      "window.__LORVAN_INTERNALS__.settleCall(41, {\"event\":\"word-chosen\",\"id\":" +
-                          std::to_string(first_id) + ",\"payload\":{\"word\":\"a\\\"b\"}});",
-                      "window.__LORVAN_INTERNALS__.settleCall(42, {\"event\":\"word-chosen\",\"id\":" +
-                          std::to_string(second_id) + ",\"payload\":{\"word\":\"a\\\"b\"}});"}));
+                      "(function (event, payload) { const settle = window.__LORVAN_INTERNALS__.settleCall;"
+                      " settle(41, { event, id: " + std::to_string(first_id) + ", payload });"
+                      " settle(42, { event, id: " + std::to_string(second_id) + ", payload });"
+                      " })(\"word-chosen\", {\"word\":\"a\\\"b\"});"}));
 
         ASSERT_EQ(live.call("plugin:event|unlisten", {{"event", "word-chosen"}, {"eventId", first_id}})->status, 200);
         ASSERT_EQ(live.call("plugin:event|emit_to", {{"target", "main"}, {"event", "word-chosen"}})->status, 200);
         const auto delivered = live.new_scripts();
         ASSERT_EQ(delivered.size(), 1u);
-        EXPECT_TRUE(delivered[0].starts_with("window.__LORVAN_INTERNALS__.settleCall(42, "));
+        EXPECT_NE(delivered[0].find(" settle(42, "), std::string::npos);
+        EXPECT_EQ(delivered[0].find(" settle(41, "), std::string::npos);
         ASSERT_EQ(live.call("plugin:event|emit_to", {{"target", "elsewhere"}, {"event", "word-chosen"}})->status, 200);
         ASSERT_EQ(live.call("plugin:event|emit", {{"event", "nobody-listens"}})->status, 200);
         EXPECT_TRUE(live.new_scripts().empty());
@@ -350,6 +352,23 @@ TEST(CoreServiceCommands, EventsReachTheListenersOfTheirWebView) {
         const auto bad = live.call("plugin:event|emit", {{"event", "a\");alert(1);//"}});
         ASSERT_TRUE(bad);
         EXPECT_EQ(bad->status, 400);
+    });
+}
+
+TEST(CoreServiceCommands, AnEventCostsItsPayloadOnceHoweverManyListen) {
+    LiveShell shell;
+    shell.run([](LiveShell& live) {
+        constexpr int listeners = 2000;
+        for (int i = 0; i < listeners; ++i)
+            ASSERT_EQ(live.call("plugin:event|listen", {{"event", "many"}, {"handler", i}})->status, 200);
+        const std::string payload(100'000, 'p');
+        live.new_scripts();
+        ASSERT_EQ(live.call("plugin:event|emit", {{"event", "many"}, {"payload", payload}})->status, 200);
+        const auto scripts = live.new_scripts();
+        ASSERT_EQ(scripts.size(), 1u);
+        // Written once; every listener adds only its own short call.
+        EXPECT_LT(scripts[0].size(), payload.size() + 64 * listeners);
+        EXPECT_NE(scripts[0].find(" settle(1999, "), std::string::npos);
     });
 }
 

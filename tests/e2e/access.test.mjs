@@ -164,6 +164,25 @@ test('a long path join answers at once, a call made meanwhile too, and thousands
   assert.deepEqual(await invoke('plugin:window|title'), { value: 'Lorvan Dictionary' });
 });
 
+test('an emitted event reaches each listener of the page with its own id', async () => {
+  const outcome = await inPage(`
+    const internals = window.__LORVAN_INTERNALS__;
+    const received = [];
+    const ids = [];
+    for (const name of ['first', 'second']) {
+      const handler = internals.transformCallback((message) => received.push({ name, message }), false);
+      ids.push(await internals.invoke('plugin:event|listen', { event: 'word-chosen', handler }));
+    }
+    await internals.invoke('plugin:event|emit', { event: 'word-chosen', payload: { word: 'a"b\\u2028' } });
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    return { received, ids };`);
+  const payload = { word: 'a"b\u2028' };
+  assert.deepEqual(outcome.received, [
+    { name: 'first', message: { event: 'word-chosen', id: outcome.ids[0], payload } },
+    { name: 'second', message: { event: 'word-chosen', id: outcome.ids[1], payload } },
+  ]);
+});
+
 test('a huge forged token leaves one short line', async () => {
   const token = 'z'.repeat(100000);
   await inPage(

@@ -34,12 +34,22 @@ std::expected<std::uint32_t, std::string> number_arg(const nlohmann::json& args,
     return args[key].get<std::uint32_t>();
 }
 
-// The handler call, with every value written as ASCII-only JSON.
-std::string delivery_script(std::uint32_t handler, const std::string& event, std::uint32_t id,
-                            const nlohmann::json& payload) {
-    const nlohmann::json message = {{"event", event}, {"id", id}, {"payload", payload}};
-    return "window.__LORVAN_INTERNALS__.settleCall(" + std::to_string(handler) + ", " +
-           message.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) + ");";
+std::string ascii_json(const nlohmann::json& value) {
+    return value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+}
+
+// One script a web view for all its listeners: the payload is written once, so an event costs
+// its payload plus a short call a listener, however many listeners a page has asked for.
+// Every value goes in as ASCII-only JSON.
+std::string delivery_script(const std::string& event, const std::string& payload_text,
+                            const std::vector<const EventListener*>& listeners) {
+    std::string script =
+        "(function (event, payload) { const settle = window.__LORVAN_INTERNALS__.settleCall;";
+    for (const EventListener* listener : listeners)
+        script += " settle(" + std::to_string(listener->handler) + ", { event, id: " +
+                  std::to_string(listener->id) + ", payload });";
+    script += " })(" + ascii_json(event) + ", " + payload_text + ");";
+    return script;
 }
 
 // Delivers to the listeners whose web view (or that web view's window) is named `target`, or
@@ -47,19 +57,23 @@ std::string delivery_script(std::uint32_t handler, const std::string& event, std
 void deliver(const ShellHandle& shell, const std::string& event, const nlohmann::json& payload,
              const std::optional<std::string>& target) {
     const std::vector<EventListener> listeners = shell->listeners.listeners(event);
-    std::vector<std::pair<WindowId, std::string>> scripts;
+    if (listeners.empty()) return;
+    std::vector<std::pair<WindowId, std::vector<const EventListener*>>> reached;
     {
         std::lock_guard lock(shell->windows_mutex);
-        for (const EventListener& listener : listeners)
-            for (const WindowEntry& window : shell->windows)
-                for (const WebViewEntry& view : window.web_views) {
-                    if (view.label != listener.webview_label) continue;
-                    if (target && *target != view.label && *target != window.label) continue;
-                    scripts.emplace_back(window.id,
-                                         delivery_script(listener.handler, event, listener.id, payload));
-                }
+        for (const WindowEntry& window : shell->windows)
+            for (const WebViewEntry& view : window.web_views) {
+                if (target && *target != view.label && *target != window.label) continue;
+                std::vector<const EventListener*> here;
+                for (const EventListener& listener : listeners)
+                    if (listener.webview_label == view.label) here.push_back(&listener);
+                if (!here.empty()) reached.emplace_back(window.id, std::move(here));
+            }
     }
-    for (const auto& [window, script] : scripts) shell->layer().evaluate_script(window, script);
+    if (reached.empty()) return;
+    const std::string payload_text = ascii_json(payload);
+    for (const auto& [window, here] : reached)
+        shell->layer().evaluate_script(window, delivery_script(event, payload_text, here));
 }
 
 }  // namespace
