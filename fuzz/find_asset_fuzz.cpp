@@ -13,7 +13,7 @@
 namespace {
 
 // A few bytes can name gigabytes of output; such streams are left out, not decoded twice.
-constexpr std::size_t output_limit = std::size_t(8) << 20;
+constexpr std::size_t output_limit = std::size_t(256) << 10;
 
 struct Decoded {
     std::optional<std::vector<std::uint8_t>> bytes;  // nothing: the decoder refused the stream
