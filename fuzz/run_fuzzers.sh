@@ -3,7 +3,8 @@
 # then fuzzing for FUZZ_SECONDS seconds (or FUZZ_RUNS executions when that is set). Any crash,
 # leak, time-out, memory blow-up or failed invariant is a finding and fails the run.
 #   fuzz/run_fuzzers.sh <bin dir> <work dir>
-# FUZZ_SECONDS (default 25), FUZZ_RUNS (unset), FUZZ_JOBS (targets at once, default 3).
+# FUZZ_SECONDS (default 25), FUZZ_RUNS (unset), FUZZ_JOBS (targets at once, default 3),
+# FUZZ_TARGETS (names, default every target with a corpus).
 set -euo pipefail
 
 bin_dir=$(realpath "$1")
@@ -44,7 +45,7 @@ run_one() {
 export -f run_one
 export bin_dir work_dir here seconds
 
-targets=$(cd "$here/corpus" && ls)
+targets=${FUZZ_TARGETS:-$(cd "$here/corpus" && ls)}
 status=0
 printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'run_one {}' || status=1
 [[ $status == 0 ]] && echo "fuzzing: no finding in any target" || echo "fuzzing: findings (above)"
