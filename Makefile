@@ -26,8 +26,9 @@ test: build
 	$(MAKE) asan
 	$(MAKE) fuzz-check
 
-# The C++ tests built with clang-19 and run under ASan (leak checking on) and UBSan. GTK's
-# accessibility bridge is left out there (NO_AT_BRIDGE): it keeps its bus connection for good.
+# The C++ tests built with clang-19 and run under ASan (leak checking on) and UBSan, then the
+# end-to-end tests against that build's binary (it ends by _exit, so leaks go unchecked there).
+# GTK's accessibility bridge is left out (NO_AT_BRIDGE): it keeps its bus connection for good.
 asan: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
