@@ -6,7 +6,8 @@
 //    navigation start of the start page;
 //  - each keystroke of a typing sequence, from the edit until the updated list is painted;
 //  - Lorvan view ready after the switch turns;
-//  - the web process's memory after a few switches and after many (a fresh app for each).
+//  - the web process's memory just after the first few switches and after many (a fresh app
+//    for each).
 // Prints its figures; it never fails on a figure. Run: node bench/lookups/drawing.mjs
 // (LORVAN_BINARY as for the end-to-end tests, else build/lorvan-dictionary).
 import { createRequire } from "node:module";
@@ -23,7 +24,9 @@ const ROUNDS = Number(process.env.LOOKUPS_BENCH_ROUNDS ?? 5);
 const SWITCHES = Number(process.env.LOOKUPS_BENCH_SWITCHES ?? 1000);
 // The baseline needs seconds a switch, so it makes fewer of them.
 const BASELINE_SWITCHES = Number(process.env.LOOKUPS_BENCH_BASELINE_SWITCHES ?? 50);
-const FEW_SWITCHES = 4;
+// Memory is compared between the ten switches after the first few and the last ten.
+const FEW_SWITCHES = 2;
+const WINDOW = 10;
 const TYPING = ["l", "li", "lig", "ligh", "light", "ligh", "lig", "li", "l", "", "a", "", "e", "es", "", "zzz", ""];
 
 // The two panels differ only in which RowList the views import.
@@ -263,25 +266,28 @@ let sizes;
   }
 }
 
-// Memory: a fresh app for each panel, so that neither holds the other's memory.
+// Memory: a fresh app for each panel, so that neither holds the other's memory. The page cannot
+// ask for a garbage collection, so the resident size swings with when the last one ran; each
+// figure is the median of the sizes after each of ten switches in a row.
 const memory = {};
 for (const [name, count] of [["shipped", SWITCHES], ["baseline", BASELINE_SWITCHES]]) {
   const app = await openBenchPage([sources[name]]);
   try {
     const pid = await app.pid();
-    const settle = () => new Promise((resolve) => setTimeout(resolve, 3000));
-    await inPage(app.driver, switchMany, PANELS[name], FEW_SWITCHES, sizes);
-    await settle();
-    const few = webProcessMegabytes(pid);
-    let peak = few;
-    for (let done = FEW_SWITCHES; done < count; ) {
-      const step = Math.min(50, count - done);
+    const first = [];
+    const last = [];
+    let peak = 0;
+    for (let done = 0; done < count; ) {
+      const sampled = done < FEW_SWITCHES + WINDOW || done >= count - WINDOW;
+      const step = sampled ? 1 : Math.min(50, count - WINDOW - done);
       await inPage(app.driver, switchMany, PANELS[name], step, sizes);
       done += step;
-      peak = Math.max(peak, webProcessMegabytes(pid));
+      const size = webProcessMegabytes(pid);
+      peak = Math.max(peak, size);
+      if (done > FEW_SWITCHES && done <= FEW_SWITCHES + WINDOW) first.push(size);
+      if (done > count - WINDOW) last.push(size);
     }
-    await settle();
-    memory[name] = { few, many: webProcessMegabytes(pid), peak, count };
+    memory[name] = { few: median(first), many: median(last), peak, count };
   } finally {
     await app.stop();
   }
@@ -306,7 +312,7 @@ line("keystrokes: median", ms(median(all("baseline"))), ms(median(all("shipped")
 line("keystrokes: worst", ms(Math.max(...all("baseline"))), ms(Math.max(...all("shipped"))));
 console.log("");
 console.log("web process memory (MB)                       baseline      shipped");
-line(`after ${FEW_SWITCHES} switches`, memory.baseline.few.toFixed(0), memory.shipped.few.toFixed(0));
-line(`after ${memory.baseline.count} / ${memory.shipped.count} switches`, memory.baseline.many.toFixed(0), memory.shipped.many.toFixed(0));
+line(`switches ${FEW_SWITCHES + 1} to ${FEW_SWITCHES + WINDOW}`, memory.baseline.few.toFixed(0), memory.shipped.few.toFixed(0));
+line(`last ${WINDOW} of ${memory.baseline.count} / ${memory.shipped.count} switches`, memory.baseline.many.toFixed(0), memory.shipped.many.toFixed(0));
 line("growth", `${((memory.baseline.many / memory.baseline.few - 1) * 100).toFixed(0)} %`, `${((memory.shipped.many / memory.shipped.few - 1) * 100).toFixed(0)} %`);
 line("peak", memory.baseline.peak.toFixed(0), memory.shipped.peak.toFixed(0));
