@@ -293,6 +293,24 @@ test("far down the list a click opens its row's key, and Enter, X and the cards 
   assert.ok(Math.abs(shown - (await js("return document.querySelector('main ul').clientHeight"))) < 0.01, "rows fill the box");
 });
 
+test("a narrower window wraps other rows, and the list still stands exactly as if every row were drawn", async () => {
+  const { ranked } = await expectedEnglish(["to "]);
+  const rect = await driver.manage().window().getRect();
+  const width = () => js("return document.querySelector('main ul').clientWidth");
+  const before = await width();
+  try {
+    await retype("to ");
+    await waitFor("the rows of 'to '", async () => (await viewState()).rows === ranked["to "].rows.length);
+    await driver.manage().window().setRect({ width: 700, height: rect.height });
+    await waitFor("a narrower list", async () => (await width()) < before);
+    assert.deepEqual(await readList(true), ranked["to "].rows);
+  } finally {
+    await driver.manage().window().setRect({ width: rect.width, height: rect.height });
+    await waitFor("the list's width again", async () => (await width()) === before);
+  }
+  assert.deepEqual(await readList(true), ranked["to "].rows);
+});
+
 test("an English copy button puts the meaning on the clipboard exactly as stored", async () => {
   const { most } = await expectedEnglish([]);
   await retype(most.key);
