@@ -27,6 +27,7 @@ const BASELINE_SWITCHES = Number(process.env.LOOKUPS_BENCH_BASELINE_SWITCHES ?? 
 // Memory is compared between the ten switches after the first few and the last ten.
 const FEW_SWITCHES = 2;
 const WINDOW = 10;
+const IDLE_MS = 10000;
 const TYPING = ["l", "li", "lig", "ligh", "light", "ligh", "lig", "li", "l", "", "a", "", "e", "es", "", "zzz", ""];
 
 // The two panels differ only in which RowList the views import.
@@ -267,27 +268,39 @@ let sizes;
 }
 
 // Memory: a fresh app for each panel, so that neither holds the other's memory. The page cannot
-// ask for a garbage collection, so the resident size swings with when the last one ran; each
-// figure is the median of the sizes after each of ten switches in a row.
+// ask for a garbage collection, so the resident size swings with when the last one ran: it is
+// read once the page has been idle for a while after the first few switches and after the
+// last, and as the median over ten switches in a row at each of those two points.
 const memory = {};
+const idle = () => new Promise((resolve) => setTimeout(resolve, IDLE_MS));
 for (const [name, count] of [["shipped", SWITCHES], ["baseline", BASELINE_SWITCHES]]) {
   const app = await openBenchPage([sources[name]]);
   try {
     const pid = await app.pid();
-    const first = [];
-    const last = [];
-    let peak = 0;
+    const figures = { count, peak: 0 };
+    const switching = [];
+    const sample = () => {
+      const size = webProcessMegabytes(pid);
+      figures.peak = Math.max(figures.peak, size);
+      return size;
+    };
     for (let done = 0; done < count; ) {
-      const sampled = done < FEW_SWITCHES + WINDOW || done >= count - WINDOW;
-      const step = sampled ? 1 : Math.min(50, count - WINDOW - done);
+      if (done === FEW_SWITCHES) {
+        await idle();
+        figures.fewIdle = sample();
+      }
+      const sampled = (done >= FEW_SWITCHES && done < FEW_SWITCHES + WINDOW) || done >= count - WINDOW;
+      const step = sampled ? 1 : Math.min(50, count - WINDOW - done, done < FEW_SWITCHES ? FEW_SWITCHES - done : Infinity);
       await inPage(app.driver, switchMany, PANELS[name], step, sizes);
       done += step;
-      const size = webProcessMegabytes(pid);
-      peak = Math.max(peak, size);
-      if (done > FEW_SWITCHES && done <= FEW_SWITCHES + WINDOW) first.push(size);
-      if (done > count - WINDOW) last.push(size);
+      const size = sample();
+      if (sampled) switching.push(size);
     }
-    memory[name] = { few: median(first), many: median(last), peak, count };
+    await idle();
+    figures.manyIdle = sample();
+    figures.fewSwitching = median(switching.slice(0, WINDOW));
+    figures.manySwitching = median(switching.slice(-WINDOW));
+    memory[name] = figures;
   } finally {
     await app.stop();
   }
@@ -312,7 +325,12 @@ line("keystrokes: median", ms(median(all("baseline"))), ms(median(all("shipped")
 line("keystrokes: worst", ms(Math.max(...all("baseline"))), ms(Math.max(...all("shipped"))));
 console.log("");
 console.log("web process memory (MB)                       baseline      shipped");
-line(`switches ${FEW_SWITCHES + 1} to ${FEW_SWITCHES + WINDOW}`, memory.baseline.few.toFixed(0), memory.shipped.few.toFixed(0));
-line(`last ${WINDOW} of ${memory.baseline.count} / ${memory.shipped.count} switches`, memory.baseline.many.toFixed(0), memory.shipped.many.toFixed(0));
-line("growth", `${((memory.baseline.many / memory.baseline.few - 1) * 100).toFixed(0)} %`, `${((memory.shipped.many / memory.shipped.few - 1) * 100).toFixed(0)} %`);
-line("peak", memory.baseline.peak.toFixed(0), memory.shipped.peak.toFixed(0));
+const growth = (name, from, to) => `${((memory[name][to] / memory[name][from] - 1) * 100).toFixed(0)} %`;
+const row = (label, field) => line(label, memory.baseline[field].toFixed(0), memory.shipped[field].toFixed(0));
+row(`idle after the first ${FEW_SWITCHES} switches`, "fewIdle");
+line(`idle after all ${memory.baseline.count} / ${memory.shipped.count} switches`, memory.baseline.manyIdle.toFixed(0), memory.shipped.manyIdle.toFixed(0));
+line("growth, idle", growth("baseline", "fewIdle", "manyIdle"), growth("shipped", "fewIdle", "manyIdle"));
+row(`switching: median over switches ${FEW_SWITCHES + 1} to ${FEW_SWITCHES + WINDOW}`, "fewSwitching");
+row(`switching: median over the last ${WINDOW}`, "manySwitching");
+line("growth, switching", growth("baseline", "fewSwitching", "manySwitching"), growth("shipped", "fewSwitching", "manySwitching"));
+row("peak", "peak");

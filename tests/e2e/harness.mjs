@@ -174,7 +174,8 @@ export async function startApp({ env = {}, binary = binaryPath() } = {}) {
     if (pid) { try { process.kill(pid, 'SIGTERM'); } catch { /* already gone */ } }
     await stopChild(driverProcess);
     await screen.stop();
-    await rm(statusDir, { recursive: true, force: true });
+    // The launcher may still be writing the exit status while the folder goes.
+    await rm(statusDir, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
   };
   try {
     await waitFor('WebKitWebDriver', () => portOpen(port));

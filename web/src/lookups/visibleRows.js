@@ -92,7 +92,7 @@ export class VisibleRows {
     this.viewHeight = Number.isFinite(maxHeight)
       ? maxHeight - parseFloat(listStyle.borderTopWidth) - parseFloat(listStyle.borderBottomWidth)
       : document.defaultView.innerHeight;
-    const context = document.createElement("canvas").getContext("2d");
+    const context = measuringContext(document);
     context.font = font;
     return createRowHeights({
       width,
@@ -178,6 +178,16 @@ export class VisibleRows {
     this.parts = null;
     this.heights = null;
   }
+}
+
+// One canvas of the page measures the texts of every list that is shown, so that switching
+// views makes no canvas each time.
+let measuring = null;
+function measuringContext(document) {
+  if (measuring === null || measuring.canvas.ownerDocument !== document) {
+    measuring = document.createElement("canvas").getContext("2d");
+  }
+  return measuring;
 }
 
 // Stands for rows that are not drawn; not a row, so assistive technology skips it.
