@@ -22,8 +22,8 @@ const { build } = createRequire(path.join(webDir, "package.json"))("esbuild");
 
 const ROUNDS = Number(process.env.LOOKUPS_BENCH_ROUNDS ?? 5);
 const SWITCHES = Number(process.env.LOOKUPS_BENCH_SWITCHES ?? 1000);
-// The baseline needs seconds a switch, so it makes fewer of them.
-const BASELINE_SWITCHES = Number(process.env.LOOKUPS_BENCH_BASELINE_SWITCHES ?? 50);
+// The baseline needs seconds a switch and grows by hundreds of MB a switch, so it makes fewer.
+const BASELINE_SWITCHES = Number(process.env.LOOKUPS_BENCH_BASELINE_SWITCHES ?? 20);
 // Memory is compared between the ten switches after the first few and the last ten.
 const FEW_SWITCHES = 2;
 const WINDOW = 10;
@@ -201,6 +201,27 @@ async function switchMany(globalName, count, sizes) {
   return true;
 }
 
+// Page side: from now on every dictionary the page parses is watched, to tell how many of them
+// are still held by something (a removed view must leave nothing behind).
+function watchLoads() {
+  const watch = { loads: 0, held: 0 };
+  const collected = new FinalizationRegistry(() => watch.held--);
+  const realFetch = globalThis.fetch;
+  globalThis.fetch = async (...args) => {
+    const response = await realFetch(...args);
+    const json = response.json.bind(response);
+    response.json = async () => {
+      const data = await json();
+      watch.loads++;
+      watch.held++;
+      collected.register(data[0] ?? {}, 0);
+      return data;
+    };
+    return response;
+  };
+  globalThis.__loads = watch;
+}
+
 const inPage = (driver, fn, ...args) =>
   driver
     .executeAsyncScript(
@@ -277,6 +298,7 @@ for (const [name, count] of [["shipped", SWITCHES], ["baseline", BASELINE_SWITCH
   const app = await openBenchPage([sources[name]]);
   try {
     const pid = await app.pid();
+    await app.driver.executeScript(`(${watchLoads})()`);
     const figures = { count, peak: 0 };
     const switching = [];
     const sample = () => {
@@ -298,6 +320,7 @@ for (const [name, count] of [["shipped", SWITCHES], ["baseline", BASELINE_SWITCH
     }
     await idle();
     figures.manyIdle = sample();
+    figures.loads = await app.driver.executeScript("return globalThis.__loads");
     figures.fewSwitching = median(switching.slice(0, WINDOW));
     figures.manySwitching = median(switching.slice(-WINDOW));
     memory[name] = figures;
@@ -334,3 +357,8 @@ row(`switching: median over switches ${FEW_SWITCHES + 1} to ${FEW_SWITCHES + WIN
 row(`switching: median over the last ${WINDOW}`, "manySwitching");
 line("growth, switching", growth("baseline", "fewSwitching", "manySwitching"), growth("shipped", "fewSwitching", "manySwitching"));
 row("peak", "peak");
+line(
+  "dictionaries parsed / still held at the end",
+  `${memory.baseline.loads.loads} / ${memory.baseline.loads.held}`,
+  `${memory.shipped.loads.loads} / ${memory.shipped.loads.held}`,
+);

@@ -52,9 +52,10 @@ export class VisibleRows {
     this.place();
   }
 
-  // Row heights hold for one width of the list; another width needs them again.
+  // Row heights hold for one width of the list; another width (or a list laid out only now)
+  // needs them again.
   resized() {
-    if (this.heights === null || this.list.clientWidth === this.width) return;
+    if (this.items.length === 0 || (this.heights !== null && this.list.clientWidth === this.width)) return;
     this.heights = this.measureContext();
     this.place();
   }
