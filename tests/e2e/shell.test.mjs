@@ -90,8 +90,9 @@ test('the scheme bridge: long request bodies, status texts and headers reach bot
     const leaf = await inPage(`
       const seen = [];
       const realFetch = window.fetch;
+      // Only the ipc scheme: the page's own dictionary fetch may still be under way.
       window.fetch = (...args) => realFetch(...args).then((r) => {
-        seen.push([String(args[0]).split('/').pop(), r.status]);
+        if (String(args[0]).startsWith('ipc:')) seen.push([String(args[0]).split('/').pop(), r.status]);
         return r;
       });
       const path = 'd'.repeat(300000) + '/leaf.txt';
