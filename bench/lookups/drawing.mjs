@@ -10,15 +10,10 @@
 //    for each).
 // Prints its figures; it never fails on a figure. Run: node bench/lookups/drawing.mjs
 // (LORVAN_BINARY as for the end-to-end tests, else build/lorvan-dictionary).
-import { createRequire } from "node:module";
 import { readFileSync, readdirSync } from "node:fs";
-import { fileURLToPath } from "node:url";
 import path from "node:path";
 import { startApp } from "../../tests/e2e/harness.mjs";
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const webDir = path.resolve(here, "../../web");
-const { build } = createRequire(path.join(webDir, "package.json"))("esbuild");
+import { bundleEntry, median } from "./benchBundle.mjs";
 
 const ROUNDS = Number(process.env.LOOKUPS_BENCH_ROUNDS ?? 5);
 const SWITCHES = Number(process.env.LOOKUPS_BENCH_SWITCHES ?? 1000);
@@ -31,34 +26,11 @@ const IDLE_MS = 10000;
 const TYPING = ["l", "li", "lig", "ligh", "light", "ligh", "lig", "li", "l", "", "a", "", "e", "es", "", "zzz", ""];
 
 // The two panels differ only in which RowList the views import.
-async function bundle(globalName, rowList) {
-  const redirect = {
-    name: "row-list",
-    setup(b) {
-      b.onResolve({ filter: /\/RowList\.jsx$/ }, (args) =>
-        rowList && args.importer.includes(path.join("web", "src", "lookups")) ? { path: path.join(here, rowList) } : undefined);
-    },
-  };
-  const result = await build({
-    entryPoints: [path.join(here, "panelEntry.js")],
-    bundle: true,
-    format: "iife",
-    globalName,
-    jsx: "automatic",
-    jsxImportSource: "preact",
-    nodePaths: [path.join(webDir, "node_modules")],
-    minify: true,
-    write: false,
-    plugins: [redirect],
-  });
-  return result.outputFiles[0].text;
-}
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
+const bundle = (globalName, rowList) => bundleEntry("panelEntry.js", globalName, rowList && {
+  filter: /\/RowList\.jsx$/,
+  importedFrom: (importer) => importer.includes(path.join("web", "src", "lookups")),
+  replacement: rowList,
+});
 const ms = (value) => value.toFixed(1);
 
 // Page side, shared by every probe below (evaluated into the page once).

@@ -6,47 +6,18 @@
 //    each ranking.
 // Prints its figures; it never fails on a figure. Run: node bench/lookups/run.mjs
 // (LORVAN_BINARY as for the end-to-end tests, else build/lorvan-dictionary).
-import { createRequire } from "node:module";
-import { fileURLToPath } from "node:url";
-import path from "node:path";
 import { startApp } from "../../tests/e2e/harness.mjs";
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const webDir = path.resolve(here, "../../web");
-const { build } = createRequire(path.join(webDir, "package.json"))("esbuild");
+import { bundleEntry, median } from "./benchBundle.mjs";
 
 const QUERIES = ["", "a", "li", "lig", "light", "x"];
 const ROUNDS = Number(process.env.LOOKUPS_BENCH_ROUNDS ?? 5);
 
 // The view bundles differ only in which ranking EnglishLookup imports.
-async function bundle(entry, globalName, ranking) {
-  const redirect = {
-    name: "ranking",
-    setup(b) {
-      b.onResolve({ filter: /headwordRanking\.js$/ }, (args) =>
-        ranking && args.importer.endsWith("EnglishLookup.jsx") ? { path: path.join(here, ranking) } : undefined);
-    },
-  };
-  const result = await build({
-    entryPoints: [path.join(here, entry)],
-    bundle: true,
-    format: "iife",
-    globalName,
-    jsx: "automatic",
-    jsxImportSource: "preact",
-    nodePaths: [path.join(webDir, "node_modules")],
-    minify: true,
-    write: false,
-    plugins: [redirect],
-  });
-  return result.outputFiles[0].text;
-}
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
+const bundle = (entry, globalName, ranking) => bundleEntry(entry, globalName, ranking && {
+  filter: /headwordRanking\.js$/,
+  importedFrom: (importer) => importer.endsWith("EnglishLookup.jsx"),
+  replacement: ranking,
+});
 const ms = (value) => value.toFixed(value < 1 ? 3 : 1);
 const ratio = (a, b) => (b > 0 && a / b < 1000 ? (a / b).toFixed(0) : ">1000");
 

@@ -1,0 +1,41 @@
+// What both lookup benchmarks share: bundling an entry of this folder for the page, with one
+// module of the interface swapped for a variant (so two bundles differ only in that module),
+// and the median of a run's figures.
+import { createRequire } from "node:module";
+import { fileURLToPath } from "node:url";
+import path from "node:path";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const webDir = path.resolve(here, "../../web");
+const { build } = createRequire(path.join(webDir, "package.json"))("esbuild");
+
+// swap: null, or { filter, importedFrom(importerPath), replacement (a path in this folder) }.
+export async function bundleEntry(entry, globalName, swap) {
+  const redirect = {
+    name: "swap",
+    setup(b) {
+      if (!swap) return;
+      b.onResolve({ filter: swap.filter }, (args) =>
+        swap.importedFrom(args.importer) ? { path: path.join(here, swap.replacement) } : undefined);
+    },
+  };
+  const result = await build({
+    entryPoints: [path.join(here, entry)],
+    bundle: true,
+    format: "iife",
+    globalName,
+    jsx: "automatic",
+    jsxImportSource: "preact",
+    nodePaths: [path.join(webDir, "node_modules")],
+    minify: true,
+    write: false,
+    plugins: [redirect],
+  });
+  return result.outputFiles[0].text;
+}
+
+export const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
