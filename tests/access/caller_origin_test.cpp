@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 #include "access/caller_origin.hpp"
+#include "access/page_url.hpp"
 #include "runtime/fatal_error.hpp"
 
 namespace lorvan {
@@ -81,6 +85,31 @@ TEST(ClassifyCallerOrigin, RemoteCallersKeepTheirParsedAddress) {
     EXPECT_EQ(caller.url->path, "/a/b");
     EXPECT_EQ(caller.url->query, "q=1");
     EXPECT_EQ(caller.url->fragment, "f");
+}
+
+TEST(ParsePageUrl, TheFirstColonOutsideBracketsStartsThePort) {
+    struct Case {
+        const char* text;
+        std::optional<std::pair<const char*, const char*>> host_and_port;
+    };
+    const Case cases[] = {
+        {"http://a:8080/", {{"a", "8080"}}},
+        {"http://a:/", {{"a", ""}}},
+        {"http://[::1]:8080/", {{"[::1]", "8080"}}},
+        {"http://[::1]/", {{"[::1]", ""}}},
+        {"http://u:p@a:81/", {{"a", "81"}}},
+        {"http://a:b:/", std::nullopt},
+        {"http://a::/", std::nullopt},
+        {"http://[::1/", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto url = parse_page_url(c.text);
+        ASSERT_EQ(url.has_value(), c.host_and_port.has_value());
+        if (!url) continue;
+        EXPECT_EQ(url->host, c.host_and_port->first);
+        EXPECT_EQ(url->port, c.host_and_port->second);
+    }
 }
 
 }  // namespace

@@ -67,11 +67,17 @@ std::optional<PageUrl> parse_page_url(std::string_view text) {
             if (split != std::string_view::npos)
                 url.password = std::string(userinfo.substr(split + 1));
         }
-        // An IPv6 literal keeps its colons inside the brackets.
-        const std::size_t bracket = authority.rfind(']');
-        const std::size_t port_at = authority.rfind(':');
-        if (port_at != std::string_view::npos &&
-            (bracket == std::string_view::npos || port_at > bracket)) {
+        // The first ":" outside an IPv6 literal's brackets starts the port, as the web address
+        // standard reads it, so "a:b:" is a bad port, never a host "a:b".
+        std::size_t port_at = std::string_view::npos;
+        if (authority.starts_with('[')) {
+            const std::size_t close = authority.find(']');
+            if (close == std::string_view::npos) return std::nullopt;
+            port_at = authority.find(':', close);
+        } else {
+            port_at = authority.find(':');
+        }
+        if (port_at != std::string_view::npos) {
             const std::string_view port = authority.substr(port_at + 1);
             if (!std::all_of(port.begin(), port.end(),
                              [](unsigned char c) { return std::isdigit(c); }) ||
