@@ -5,6 +5,7 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { Key } from "selenium-webdriver";
 import { pageScripts, startApp } from "./harness.mjs";
+import { readList } from "./listReader.mjs";
 
 let app;
 let driver;
@@ -25,36 +26,6 @@ const viewState = () =>
         heading: card?.querySelector('h2').textContent ?? null,
         blocks: card ? [...card.querySelectorAll(':scope > div > div')].map((b) => [...b.querySelectorAll('p')].map((p) => p.textContent)) : [],
       };`);
-
-// Every row's text, read by scrolling the list box through from the top: the list draws
-// only the rows near its visible part, each telling its place.
-async function readList() {
-  const { texts, size } = await jsAsync(
-    `const frame = () => new Promise(requestAnimationFrame);
-     const list = document.querySelector('main ul');
-     const seen = [];
-     let size = 0;
-     list.scrollTop = 0;
-     await frame();
-     for (;;) {
-       for (const row of list.querySelectorAll(':scope > li')) {
-         seen[Number(row.getAttribute('aria-posinset')) - 1] = row.textContent;
-         size = Number(row.getAttribute('aria-setsize'));
-       }
-       const before = list.scrollTop;
-       if (before + list.clientHeight >= list.scrollHeight) break;
-       list.scrollTop = before + list.clientHeight;
-       await frame();
-       if (list.scrollTop === before) break;
-     }
-     list.scrollTop = 0;
-     await frame();
-     return { texts: seen, size };`,
-  );
-  assert.equal(texts.length, size);
-  assert.ok(texts.every((t) => typeof t === "string"), "every row was shown while scrolling");
-  return texts;
-}
 
 async function retype(text) {
   const box = await driver.findElement({ css: "main input" });
@@ -102,7 +73,7 @@ test("111 words with capitals: 89 rows show them, and the 17 keys of several let
   assert.equal(mixed.length, 17);
 
   await waitFor("every key listed", async () => (await viewState()).rows === keys.length);
-  const rows = await readList();
+  const rows = await readList(driver);
   assert.deepEqual(rows.filter(hasCapital).sort(), capitalRows.sort());
 
   for (const [key, records] of mixed) {

@@ -4,6 +4,7 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { Key } from "selenium-webdriver";
 import { pageScripts, startApp } from "./harness.mjs";
+import { readList as readWholeList } from "./listReader.mjs";
 
 let app;
 let driver;
@@ -33,68 +34,8 @@ const viewState = () =>
         blocks: blocks.map((b) => [...b.querySelectorAll('p')].map((p) => p.textContent)),
       };`);
 
-// The list as the box shows it, read by scrolling it through from the top, a box's height at a
-// time: each row's text in order. Every row must be seen in its place, each following the one
-// before without a gap, an overlap or a repeat, the last ending where the scrolling ends. With
-// `exact`, the rows are also laid out all at once in a list of their own, where each must stand
-// exactly where the box showed it. The scroll position is given back afterwards.
-async function readList(exact = false) {
-  const { texts, problems } = await jsAsync(
-    `const exact = args[0];
-     const frame = () => new Promise(requestAnimationFrame);
-     const list = document.querySelector('[role=switch]').closest('.container').children[2].querySelector('ul');
-     const kept = list.scrollTop;
-     const seen = [];
-     const problems = [];
-     let size = 0;
-     list.scrollTop = 0;
-     await frame();
-     for (;;) {
-       const top = list.getBoundingClientRect().top + list.clientTop;
-       for (const row of list.querySelectorAll(':scope > li')) {
-         const box = row.getBoundingClientRect();
-         if (box.bottom <= top || box.top >= top + list.clientHeight) continue;
-         const place = Number(row.getAttribute('aria-posinset')) - 1;
-         size = Number(row.getAttribute('aria-setsize'));
-         const y = box.top - top + list.scrollTop;
-         const was = seen[place];
-         if (!was) seen[place] = { text: row.textContent, y, height: box.height, row: exact ? row.cloneNode(true) : null };
-         else if (was.text !== row.textContent || Math.abs(was.y - y) > 0.01) problems.push('row ' + place + ' moved or changed');
-       }
-       const before = list.scrollTop;
-       if (before + list.clientHeight >= list.scrollHeight) break;
-       list.scrollTop = before + list.clientHeight;
-       await frame();
-       if (list.scrollTop === before) { problems.push('scrolling stuck at ' + before); break; }
-     }
-     let bottom = 0;
-     for (let place = 0; place < size; place++) {
-       const row = seen[place];
-       if (!row) { problems.push('row ' + place + ' never shown'); continue; }
-       if (Math.abs(row.y - bottom) > 0.01) problems.push('row ' + place + ' at ' + row.y + ', not ' + bottom);
-       bottom = row.y + row.height;
-     }
-     if (seen.length > size) problems.push(seen.length + ' rows seen, ' + size + ' told');
-     if (Math.abs(bottom - list.scrollHeight) > 0.01) problems.push('rows end at ' + bottom + ', scrolling at ' + list.scrollHeight);
-     if (exact && problems.length === 0) {
-       const all = list.cloneNode(false);
-       all.append(...seen.map((row) => row.row));
-       list.after(all);
-       const top = all.getBoundingClientRect().top + all.clientTop;
-       seen.forEach((row, place) => {
-         if (Math.abs(all.children[place].getBoundingClientRect().top - top - row.y) > 0.01) problems.push('row ' + place + ' stands elsewhere when all are drawn');
-       });
-       if (all.scrollHeight !== list.scrollHeight) problems.push('all rows drawn are ' + all.scrollHeight + ' high, not ' + list.scrollHeight);
-       all.remove();
-     }
-     list.scrollTop = kept;
-     await frame();
-     return { texts: seen.map((row) => row.text), problems: problems.slice(0, 10) };`,
-    exact,
-  );
-  assert.deepEqual(problems, []);
-  return texts;
-}
+// The whole list as the box shows it (listReader.mjs says what it checks).
+const readList = (exact = false) => readWholeList(driver, { exact });
 
 // Scrolls the list so that the row at that place shows, and gives the row.
 async function row(position) {
@@ -123,6 +64,22 @@ const waitForView = (placeholder) =>
 const queryBox = () => driver.findElement({ css: "main input" });
 const clearButton = () => driver.findElement({ css: "main .relative > button" });
 const flip = () => driver.findElement({ css: "[role=switch]" }).click();
+
+// A fresh view of one direction, as each test needs it whatever the one before left: the
+// page's own fetch and console again, and the view made anew by the switch (empty query, no
+// card, the list at its top).
+async function freshView(direction) {
+  await js(`if (window.__realFetch) window.fetch = window.__realFetch;
+            if (window.__realError) console.error = window.__realError;`);
+  const lorvan = () => js("return document.querySelector('[role=switch]').getAttribute('aria-checked') === 'true'");
+  const wanted = direction === "lorvan";
+  if ((await lorvan()) === wanted) {
+    await flip();
+    await waitForView(wanted ? SEARCH : LORVAN_PLACEHOLDER);
+  }
+  await flip();
+  await waitForView(wanted ? LORVAN_PLACEHOLDER : SEARCH);
+}
 
 async function retype(text) {
   const box = await queryBox();
@@ -189,6 +146,7 @@ after(async () => {
 });
 
 test("typed capitals show in lower case and the rows are the ranked keys' first words", async () => {
+  await freshView("english");
   const queries = ["", "light", "a", "li", "light ", "x", "zzzq"];
   const { ranked } = await expectedEnglish(queries);
   assert.ok(ranked.light.keys.length > 1, "the data has more than one key with 'light'");
@@ -224,6 +182,7 @@ test("typed capitals show in lower case and the rows are the ranked keys' first 
 });
 
 test("Enter opens the first ranked key, a click opens its row's key, and every record is a block", async () => {
+  await freshView("english");
   const { ranked, most } = await expectedEnglish(["light", "li"]);
   await retype("light");
   await (await queryBox()).sendKeys(Key.ENTER);
@@ -244,6 +203,7 @@ test("Enter opens the first ranked key, a click opens its row's key, and every r
 });
 
 test("X empties the query and lists every key again, and the English card stays open", async () => {
+  await freshView("english");
   const { ranked } = await expectedEnglish(["", "light"]);
   await retype("light");
   await (await queryBox()).sendKeys(Key.ENTER);
@@ -260,6 +220,7 @@ test("X empties the query and lists every key again, and the English card stays 
 });
 
 test("far down the list a click opens its row's key, and Enter, X and the cards still work", async () => {
+  await freshView("english");
   const { ranked } = await expectedEnglish(["", "a"]);
   await retype("");
   await waitFor("every key listed", async () => (await viewState()).rows === ranked[""].rows.length);
@@ -294,6 +255,7 @@ test("far down the list a click opens its row's key, and Enter, X and the cards 
 });
 
 test("a narrower window wraps other rows, and the list still stands exactly as if every row were drawn", async () => {
+  await freshView("english");
   const { ranked } = await expectedEnglish(["to "]);
   const rect = await driver.manage().window().getRect();
   const width = () => js("return document.querySelector('main ul').clientWidth");
@@ -312,6 +274,7 @@ test("a narrower window wraps other rows, and the list still stands exactly as i
 });
 
 test("an English copy button puts the meaning on the clipboard exactly as stored", async () => {
+  await freshView("english");
   const { most } = await expectedEnglish([]);
   await retype(most.key);
   await (await queryBox()).sendKeys(Key.ENTER);
@@ -325,8 +288,7 @@ test("an English copy button puts the meaning on the clipboard exactly as stored
 });
 
 test("the Lorvan view lists records in file order, opens, clears and copies them", async () => {
-  await flip();
-  await waitForView(LORVAN_PLACEHOLDER);
+  await freshView("lorvan");
   const { records, twice } = await expectedLorvan();
   await waitFor("every record listed", async () => (await viewState()).rows === records.length);
   assert.deepEqual(await readList(true), records.map((r) => r.lorvan));
@@ -389,6 +351,7 @@ test("the Lorvan view lists records in file order, opens, clears and copies them
 });
 
 test("turning the switch off and on again starts each view afresh with a new load", async () => {
+  await freshView("english");
   await retype("light");
   await (await queryBox()).sendKeys(Key.ENTER);
   await waitFor("the light card", async () => (await viewState()).heading === "light");
@@ -415,6 +378,7 @@ test("turning the switch off and on again starts each view afresh with a new loa
 });
 
 test("an English dictionary that fails to load shows the error line and logs it", async () => {
+  await freshView("english");
   // The page's fetch and console are replaced before the view mounts again; the product is as shipped.
   const cases = [
     { name: "status 404", answer: "status", shown: "Error: Failed to fetch dictionary data" },
@@ -466,6 +430,7 @@ test("an English dictionary that fails to load shows the error line and logs it"
 });
 
 test("values from the dictionary reach the page as text, never as markup", async () => {
+  await freshView("english");
   const records = [
     { word: "<b>Bold</b> ", verb: "<i>n.</i> ", meaning: "<img src=x onerror=\"window.__ran=1\"> ", const: "&amp; ", source: "<u>s</u>" },
     { word: "<b>bold</b>", verb: "(n)", meaning: "<script>window.__ran=1</script>", const: " ", source: "" },
