@@ -30,7 +30,7 @@ TEST(AppContext, BuiltInValues) {
         {"brownfield ipc", s.security.ipc_pattern == IpcPattern::brownfield},
         {"no inline grants", s.security.inline_capabilities.empty()},
         {"dev server parsed", s.build.dev_server_url.text() == "http://localhost:3000/"},
-        {"frontend directory", s.build.frontend_directory == FrontendLocation{std::filesystem::path("../out")}},
+        {"frontend directory", s.build.frontend_location == FrontendLocation{std::filesystem::path("../out")}},
         {"no build commands", !s.build.before_dev_command && !s.build.before_build_command &&
                                   !s.build.before_bundle_command && !s.build.features},
         {"icon list", s.packaging.icons == std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",

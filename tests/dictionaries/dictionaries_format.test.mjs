@@ -1,10 +1,11 @@
-// The three shipped dictionaries: byte layout, record shape and the figures
-// that the lookup views and the documentation rely on.
+// The three shipped dictionaries: byte layout, record shape and the target
+// figures of the dictionary format that the lookup views rely on.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { englishKey, headwordIndex, convertGlossary } from '../../tools/dictionaries/lib/english_records.mjs';
 
 const publicDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../web/public');
 const read = (name) => {
@@ -23,15 +24,7 @@ const glossary = files.glossary.value;
 const partA = english.slice(0, 13825);
 const partB = english.slice(13825);
 
-// The English view's index: trimmed, lower-cased word, records in file order.
-const keyOf = (word) => word.trim().toLowerCase();
-const index = new Map();
-for (const r of english) {
-  const key = keyOf(r.word);
-  if (!key) continue;
-  if (!index.has(key)) index.set(key, []);
-  index.get(key).push(r);
-}
+const index = headwordIndex(english);
 const keys = [...index.keys()];
 const collator = new Intl.Collator('en');
 
@@ -48,23 +41,6 @@ function rank(query) {
       if (pa !== pb) return pa ? -1 : 1;
       return a.localeCompare(b, 'en');
     });
-}
-
-// Glossary member to English record, as the glossary's conversion rule says.
-function convert(glossaryValue) {
-  const out = [];
-  for (const [key, value] of Object.entries(glossaryValue)) {
-    const m = /\([^)]*\)/.exec(value);
-    if (!m) continue;
-    out.push({
-      word: `${key} `,
-      verb: m[0],
-      meaning: value.slice(m.index + m[0].length).replace(/^ +/, '').normalize('NFC'),
-      const: ' ',
-      source: '',
-    });
-  }
-  return out;
 }
 
 const countWhere = (list, test) => list.filter(test).length;
@@ -85,7 +61,7 @@ describe('byte layout', () => {
       assert.equal(text, `${JSON.stringify(value, null, 2)}\n`);
       assert.equal(text.split('\n').length - 1, lines);
     });
-    it(`${name}: only the documented escapes, non-ASCII written raw`, () => {
+    it(`${name}: only the format's escapes, non-ASCII written raw`, () => {
       const used = new Set([...files[name].text.matchAll(/\\(.)/g)].map((m) => m[1]));
       assert.deepEqual([...used].sort(), escapes.slice().sort());
     });
@@ -135,7 +111,7 @@ describe('record shape', () => {
     for (const r of lorvan) assert.ok(!controls(r.lorvan) && !controls(r.english));
   });
 
-  it('characters beyond ASCII: the Myanmar block and the few documented others', () => {
+  it('characters beyond ASCII: the Myanmar block and the few listed others', () => {
     const myanmar = (c) => c >= 0x1000 && c <= 0x109f;
     const outside = (texts, extra) => {
       const found = new Set();
@@ -179,7 +155,7 @@ describe('English-to-Lorvan file', () => {
   });
 
   it('part B is the converted glossary but for two records that lose a stray sign', () => {
-    const converted = convert(glossary);
+    const converted = convertGlossary(glossary);
     assert.equal(converted.length, partB.length);
     const differing = [];
     converted.forEach((c, i) => {
@@ -197,8 +173,8 @@ describe('English-to-Lorvan file', () => {
   });
 
   it('keys after trim and lower-casing, by part', () => {
-    const keysA = new Set(partA.map((r) => keyOf(r.word)));
-    const keysB = new Set(partB.map((r) => keyOf(r.word)));
+    const keysA = new Set(partA.map((r) => englishKey(r.word)));
+    const keysB = new Set(partB.map((r) => englishKey(r.word)));
     const both = [...keysA].filter((k) => keysB.has(k)).length;
     assert.deepEqual([index.size, keysA.size, keysB.size, both], [14745, 12675, 6335, 4265]);
   });
@@ -256,7 +232,7 @@ describe('Lorvan-to-English file', () => {
     [0x1066, 265], [0x1016, 182], [0x1018, 171], [0x1019, 454], [0x101a, 64], [0x101b, 16], [0x101c, 693],
     [0x101d, 61], [0x101e, 319], [0x101f, 137], [0x1021, 302], [0x1027, 2],
   ];
-  // Records that the documentation places in a group they do not begin with.
+  // Records placed in a group whose letter they do not begin with.
   const strays = { 49: null, 3931: 0x1015, 3941: 0x1015, 6300: 0x1012 };
 
   it('groups by first letter in the printed order and sizes', () => {
@@ -368,9 +344,10 @@ describe('glossary', () => {
   });
 });
 
-// Figures the documentation gives for the content of the three files: each
-// row names the figure, its documented value and how it is measured.
-describe('documented figures', () => {
+// The target figures for the content of the three files, as this table
+// writes them down: each row names the figure, its target value and how it is
+// measured.
+describe('target figures', () => {
   const hasCapital = (s) => /[A-Z]/.test(s);
   const tally = (items) => {
     const t = {};
@@ -497,6 +474,6 @@ describe('documented figures', () => {
 
   it('each figure of the table holds for the shipped files', () => {
     const measured = Object.fromEntries(FIGURES.map(([figure, , measure]) => [figure, measure()]));
-    assert.deepEqual(measured, Object.fromEntries(FIGURES.map(([figure, documented]) => [figure, documented])));
+    assert.deepEqual(measured, Object.fromEntries(FIGURES.map(([figure, target]) => [figure, target])));
   });
 });

@@ -156,7 +156,7 @@ std::optional<Answer> send(HeadlessLayer& layer, WindowId window, std::string me
 
 TEST(PrepareWebview, AFrontEndAtAnAddressOpensThereAndItsPagesAreLocal) {
     const auto served = [](AppContext& c) {
-        c.settings.build.frontend_directory = *parse_url("http://localhost:5173/");
+        c.settings.build.frontend_location = *parse_url("http://localhost:5173/");
         c.settings.windows.at(0).url = AppPage{"dictionary"};
     };
     with_ready_main(served, {}, [](ReadyShell& ready) {

@@ -1,4 +1,4 @@
-// Real GTK windows on an X display (CTest runs this under xvfb-run): what the window settings
+// Real GTK windows on an X display (CTest gives it an Xvfb of its own): what the window settings
 // hand to the window manager, read back from the X properties that it reads.
 #include <gtest/gtest.h>
 

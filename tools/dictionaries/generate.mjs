@@ -11,7 +11,8 @@ import { labelsOf, primaryPos, singleWordPool, phrasePool } from './lib/vocabula
 import { PRONOUNS, PREPOSITIONS, CONJUNCTIONS, DETERMINERS, INTERJECTIONS } from './lib/closed.mjs';
 import { Lexicon } from './lib/lexicon.mjs';
 import { buildLorvanFile } from './lib/lorvan_file.mjs';
-import { convertGlossary, measure, englishKey } from './lib/figures.mjs';
+import { convertGlossary, englishKey } from './lib/english_records.mjs';
+import { measure } from './lib/figures.mjs';
 import { expectFigures } from './lib/expected.mjs';
 import { settleMeaningsA } from './lib/meanings_a.mjs';
 import { settleCapitals, settleLabels, settlePronunciations, settleDisorder } from './lib/printed_part_a.mjs';
@@ -28,8 +29,8 @@ const wn = loadWordNet();
 const lex = new Lexicon(wn);
 
 // ---------------------------------------------------------------- exclusions
-// Keys that the documented queries count are placed by hand, so the general
-// pools leave them out.
+// Keys that the target figures of the queries count are placed by hand, so
+// the general pools leave them out.
 const PRE_ABBOT = ['a', 'aback', 'abandon / abandonment', 'abase', 'abash', 'abate', 'abbess', 'abbey'];
 const LIGHT_FAMILY = [
   'light', 'lighten', 'lighter', 'lighthouse', 'lightly', 'lightning', 'lightness', 'lightweight',

@@ -18,7 +18,7 @@ using FrontendLocation = std::variant<std::filesystem::path, Url>;
 
 struct BuildSettings {
     Url dev_server_url;
-    FrontendLocation frontend_directory;
+    FrontendLocation frontend_location;
     std::optional<std::string> before_dev_command;
     std::optional<std::string> before_build_command;
     std::optional<std::string> before_bundle_command;

@@ -43,7 +43,7 @@ AppContext create_app_context(std::source_location where) {
 
     // 4. Where the pages come from.
     settings.build.dev_server_url = expect_ok(parse_url(dev_server_address), {}, where);
-    settings.build.frontend_directory = std::filesystem::path(frontend_directory);
+    settings.build.frontend_location = std::filesystem::path(frontend_directory);
 
     // 5. Packaging: the icon list, the licence and the web-view install mode.
     settings.packaging.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",

@@ -40,7 +40,7 @@ void with_call_site(const ShellHandle& shell, WindowId window, const std::string
                     Road&& road) {
     // A front end served from an address with a host is local too; any other has no origin.
     std::optional<std::string> base;
-    if (const auto* address = std::get_if<Url>(&shell->context.settings.build.frontend_directory);
+    if (const auto* address = std::get_if<Url>(&shell->context.settings.build.frontend_location);
         address && !address->host.empty())
         base = address->text();
     const OriginRules rules = origin_rules_for(shell->layer().app_origin(), std::move(base));

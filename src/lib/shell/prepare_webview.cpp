@@ -53,7 +53,7 @@ std::expected<PreparedWebView, ShellError> prepare_webview(const ShellHandle& sh
     options.label = window_label;
     options.user_agent = settings.user_agent;
     auto start = start_address_of(
-        settings.url, base_address_of(shell->context.settings.build.frontend_directory, layer.app_origin()));
+        settings.url, base_address_of(shell->context.settings.build.frontend_location, layer.app_origin()));
     if (!start) return std::unexpected(ShellError{ShellError::Kind::window_creation, {}, start.error()});
     options.start_address = std::move(*start);
     prepared.window_origin = window_origin_of(options.start_address, layer.serves_schemes_as_http());

@@ -1,4 +1,5 @@
-// The documented figures that the sample data reproduces exactly.
+// Target figures of the dictionary format that the sample data reproduces
+// exactly; the format test checks each of them on the shipped files.
 import { isDeepStrictEqual } from 'node:util';
 
 export const EXPECTED = {

@@ -1,41 +1,11 @@
-// Measures what the interface and the documentation rely on in the three
-// files, so the generator can refuse to write data that misses a figure.
-
-export const englishKey = (word) => word.trim().toLowerCase();
-
-export function headwordIndex(records) {
-  const index = new Map();
-  for (const r of records) {
-    const key = englishKey(r.word);
-    if (!key) continue;
-    if (!index.has(key)) index.set(key, []);
-    index.get(key).push(r);
-  }
-  return index;
-}
+// Measures the figures that the lookup views and the dictionary format rely on
+// in the three files, so the generator can refuse to write data that misses one.
+import { englishKey, headwordIndex } from './english_records.mjs';
 
 export function sizeDistribution(index) {
   const sizes = {};
   for (const list of index.values()) sizes[list.length] = (sizes[list.length] ?? 0) + 1;
   return sizes;
-}
-
-// The glossary member to English record rule: first parenthesised text is the
-// tag, the rest after it (leading blanks dropped, NFC) the meaning.
-export function convertGlossary(glossary) {
-  const out = [];
-  for (const [key, value] of Object.entries(glossary)) {
-    const m = /\([^)]*\)/.exec(value);
-    if (!m) continue;
-    out.push({
-      word: `${key} `,
-      verb: m[0],
-      meaning: value.slice(m.index + m[0].length).replace(/^ +/, '').normalize('NFC'),
-      const: ' ',
-      source: '',
-    });
-  }
-  return out;
 }
 
 export function measure({ english, lorvan, glossary }) {
