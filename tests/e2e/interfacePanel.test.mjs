@@ -371,7 +371,9 @@ test("the switch on its own: Enter submits an enclosing form only, Space toggles
       h(Switch, { onChange: (value) => self.__seen.changes.push(value), className: 'own' }, h('span', null)),
       h(Switch, { disabled: true, defaultChecked: true, onChange: (value) => self.__seen.changes.push('disabled ' + value), className: 'off' }),
       h(Switch, { autoFocus: true, className: 'auto' })), form);
-    await new Promise((resolve) => setTimeout(resolve, 50));
+    // The focus lands once the switches are mounted: wait for it, not for a set time.
+    for (const end = performance.now() + 10000; !document.activeElement.classList.contains('auto') && performance.now() < end;)
+      await new Promise(requestAnimationFrame);
     const state = (b) => [b.getAttribute('aria-checked'), b.getAttribute('data-lorvan-switch-state'), b.hasAttribute('disabled')];
     return { ids: [...form.querySelectorAll('button')].map((b) => b.id), auto: document.activeElement.className,
              states: [...form.querySelectorAll('button')].map(state) };`);
@@ -388,7 +390,7 @@ test("the switch on its own: Enter submits an enclosing form only, Space toggles
   await driver.actions({ async: true }).keyDown(Key.SPACE).keyUp(Key.SPACE).perform();
   await driver.findElement({ css: "#switch-form .off" }).click().catch(() => {});
   await js("document.querySelector('#switch-form .off').click()");
-  await driver.sleep(100);
+  await waitFor("the submit and the change", () => js("return self.__seen.submits > 0 && self.__seen.changes.length > 0"));
   const seen = await js(`const own = document.querySelector('#switch-form .own');
     const result = { ...self.__seen, own: own.getAttribute('aria-checked'), off: document.querySelector('#switch-form .off').getAttribute('aria-checked') };
     document.getElementById('switch-form').remove();
