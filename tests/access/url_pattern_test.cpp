@@ -97,7 +97,9 @@ TEST(UrlPattern, SplitsPatternAddressesIntoComponents) {
         {"foo:?q", {"foo", "*", "*", "", "", "", "q", "*"}},
         {"foo:#x", {"foo", "*", "*", "", "", "", "", "x"}},
         {"foo:*", {"foo", "*", "*", "", "", "*", "*", "*"}},
-        {"https://example.com/a{\\?b}#c", {"https", "*", "*", "example.com", "", "/a{\\?b}", "", "c"}},
+        // Fixed texts take their canonical form: "?" in a path is written "%3F".
+        {"https://example.com/a{\\?b}#c", {"https", "*", "*", "example.com", "", "/a%3Fb", "", "c"}},
+        {"HTTPS://Example.COM:443/./a/../b", {"https", "*", "*", "example.com", "", "/b", "*", "*"}},
         {"https://example.com/:id?#c", {"https", "*", "*", "example.com", "", "/:id?", "", "c"}},
     };
     for (const auto& row : rows) {
@@ -161,12 +163,13 @@ TEST(UrlPattern, ComponentsCompileToTheirRegularExpressions) {
         const char* regexp;
     };
     const Row rows[] = {
-        {"/books/:id", UrlComponent::pathname, "^/books(?:/([^/]+?))$"},
+        {"/books/:id", UrlComponent::pathname, "^\\/books(?:\\/([^\\/]+?))$"},
         {"*", UrlComponent::pathname, "^(.*)$"},
-        {"/a.b", UrlComponent::pathname, "^/a\\.b$"},
+        {"/a.b", UrlComponent::pathname, "^\\/a\\.b$"},
         {":sub.example.com", UrlComponent::hostname, "^([^\\.]+?)\\.example\\.com$"},
-        {"/:p*", UrlComponent::pathname,
-         "^(?:/((?:[^/]+?)(?:/(?:[^/]+?))*))?$"},
+        {"/:p*", UrlComponent::pathname, "^(?:\\/((?:[^\\/]+?)(?:\\/(?:[^\\/]+?))*))?$"},
+        // Without a delimiter a segment is any text.
+        {":x", UrlComponent::search, "^((?s:.)+?)$"},
         {"{a}?", UrlComponent::search, "^(?:a)?$"},
         {"HTTPS", UrlComponent::protocol, "^https$"},
     };
