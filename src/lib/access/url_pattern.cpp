@@ -50,7 +50,7 @@ std::expected<CompiledComponent, std::string> compile_component(std::string_view
                                                                 const PatternOptions& options,
                                                                 const EncodingCallback& encode) {
     auto parts = parse_pattern_text(pattern, options, encode);
-    if (!parts) return std::unexpected(parts.error());
+    if (!parts) return std::unexpected("the pattern \"" + std::string(pattern) + "\" is refused: " + parts.error());
     CompiledComponent component;
     component.pattern = generate_pattern_text(*parts, options);
     for (PatternPart& part : *parts) {
