@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(page->host == url->host.value_or(""));
     FUZZ_CHECK(page->path == url->pathname());
     FUZZ_CHECK(page->has_authority == url->host.has_value());
+    // A blob address takes the origin of the address inside it.
     const std::string origin = url->origin();
-    FUZZ_CHECK(origin == "null" || origin == url->scheme + "://" + url->host_and_port());
+    if (url->scheme != "blob") FUZZ_CHECK(origin == "null" || origin == url->scheme + "://" + url->host_and_port());
     return 0;
 }

@@ -21,18 +21,10 @@ using nlohmann::json;
 constexpr std::array<const char*, url_component_count> component_names = {
     "protocol", "username", "password", "hostname", "port", "pathname", "search", "hash"};
 
-constexpr std::string_view set_operations =
-    "a class with set operations or a class inside it (ECMAScript's \"v\" flag): RE2 has neither, so the "
-    "pattern is refused";
-
 // Keyed by the case's pattern and inputs as JSON text.
 const std::map<std::string, std::string_view> known_differences = {
     {R"case(["http://🚲.com/"] ["http://🚲.com/"])case",
      "libidn2 checks labels by IDNA2008, which disallows emoji; UTS 46 processing accepts them"},
-    {R"case([{"pathname":"/([[a-z]--a])"}] [{"pathname":"/a"}])case", set_operations},
-    {R"case([{"pathname":"/([[a-z]--a])"}] [{"pathname":"/z"}])case", set_operations},
-    {R"case([{"pathname":"/([\\d&&[0-1]])"}] [{"pathname":"/0"}])case", set_operations},
-    {R"case([{"pathname":"/([\\d&&[0-1]])"}] [{"pathname":"/3"}])case", set_operations},
 };
 
 json load_cases() {

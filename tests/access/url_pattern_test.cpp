@@ -177,8 +177,13 @@ TEST(UrlPattern, RegularExpressionGroupsKeepTheirMeaningOrAreRefused) {
         {"(a{)", "", std::nullopt},           // a lone brace
         {"(a]|b)", "", std::nullopt},         // a lone bracket
         {"([a-)", "", std::nullopt},
-        {"([a-z&&b])", "", std::nullopt},     // set operations
-        {"([[a]])", "", std::nullopt},        // a class in a class
+        {"([a-z&&b])", "", std::nullopt},     // a range cannot be an operand of "&&"
+        {"([\\w--\\d])", "/_", true},         // set operations, worked out before RE2 sees them
+        {"([\\w--\\d])", "/7", false},
+        {"([[a-z]&&[^b]])", "/b", false},
+        {"([[a-z]&&[^b]])", "/c", true},
+        {"(\\s)", "/%20", false},             // a component holds no blank: it is escaped
+        {"([\\q{ab}])", "", std::nullopt},    // strings in a class
         {"([(])", "", std::nullopt},          // "(" must be escaped in a class
         {"(\\a)", "", std::nullopt},        // RE2 would read a bell character
         {"(\\p{Greek})", "", std::nullopt}, // ECMAScript needs "Script=" here
@@ -195,7 +200,7 @@ TEST(UrlPattern, RegularExpressionGroupsKeepTheirMeaningOrAreRefused) {
         ASSERT_TRUE(pattern) << text << ": " << pattern.error();
         EXPECT_EQ(pattern->matches(std::string("https://example.com") + c.path), *c.matches) << text << " ~ " << c.path;
     }
-    EXPECT_NE(compile_url_pattern("https://example.com/([[a]--a])").error().find("RE2 does not have"),
+    EXPECT_NE(compile_url_pattern("https://example.com/([\\q{ab}])").error().find("RE2 does not have"),
               std::string::npos);
 }
 

@@ -2,6 +2,11 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
+
+#include <unicode/uchar.h>
+#include <unicode/uniset.h>
+#include <unicode/unistr.h>
 
 namespace lorvan {
 namespace {
@@ -16,15 +21,76 @@ constexpr std::string_view syntax_characters = "^$\\.*+?()[]{}|/";
 // Characters the "v" flag lets a class escape beyond the syntax characters.
 constexpr std::string_view class_punctuators = "&-!#%,:;<=>@`~";
 
-// General categories RE2 knows by the short names ECMAScript also accepts.
-constexpr std::array<std::string_view, 38> general_categories = {
-    "C", "Cc", "Cf", "Co", "Cs", "L", "Ll", "Lm", "Lo", "Lt", "Lu", "M", "Mc", "Me", "Mn", "N", "Nd", "Nl", "No",
-    "P", "Pc", "Pd", "Pe", "Pf", "Pi", "Po", "Ps", "S", "Sc", "Sk", "Sm", "So", "Z", "Zl", "Zp", "Zs", "Lu", "Ll"};
-
 std::string code_point_escape(unsigned long value) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "\\x{%lx}", value);
     return buffer;
+}
+
+// A set of code points as one RE2 class. Surrogates cannot occur in UTF-8 text.
+std::string class_of(icu::UnicodeSet set) {
+    set.remove(0xD800, 0xDFFF);
+    if (set.isEmpty()) return "[^\\x{0}-\\x{10ffff}]";
+    std::string out = "[";
+    for (int32_t r = 0; r < set.getRangeCount(); ++r) {
+        const UChar32 first = set.getRangeStart(r);
+        const UChar32 last = set.getRangeEnd(r);
+        out += code_point_escape(static_cast<unsigned long>(first));
+        if (last != first) out += "-" + code_point_escape(static_cast<unsigned long>(last));
+    }
+    return out + "]";
+}
+
+icu::UnicodeSet whitespace_set() {
+    // ECMAScript's WhiteSpace and LineTerminator: "\\s".
+    icu::UnicodeSet set;
+    set.add(0x09, 0x0D).add(0x20).add(0xA0).add(0x1680).add(0x2000, 0x200A).add(0x2028, 0x2029);
+    set.add(0x202F).add(0x205F).add(0x3000).add(0xFEFF);
+    return set;
+}
+
+icu::UnicodeSet ascii_class_set(char e) {
+    icu::UnicodeSet set;
+    switch (e) {
+    case 'd': case 'D': set.add('0', '9'); break;
+    case 'w': case 'W': set.add('0', '9').add('A', 'Z').add('a', 'z').add('_'); break;
+    default: set = whitespace_set(); break;
+    }
+    if (e == 'D' || e == 'W' || e == 'S') set.complement();
+    return set;
+}
+
+// "\\p{...}" as ECMAScript names properties: a general category, a binary property, or
+// "Script=", "Script_Extensions=", "General_Category=" (and their short names) with a value.
+std::optional<icu::UnicodeSet> property_set(std::string_view name) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeSet set;
+    const std::size_t equals = name.find('=');
+    if (equals != std::string_view::npos) {
+        const std::string key(name.substr(0, equals));
+        const std::string value(name.substr(equals + 1));
+        UProperty property = UCHAR_INVALID_CODE;
+        if (key == "General_Category" || key == "gc") property = UCHAR_GENERAL_CATEGORY_MASK;
+        else if (key == "Script" || key == "sc") property = UCHAR_SCRIPT;
+        else if (key == "Script_Extensions" || key == "scx") property = UCHAR_SCRIPT_EXTENSIONS;
+        if (property == UCHAR_INVALID_CODE || value.empty()) return std::nullopt;
+        if (u_getPropertyValueEnum(property == UCHAR_SCRIPT_EXTENSIONS ? UCHAR_SCRIPT : property, value.c_str()) ==
+            UCHAR_INVALID_CODE)
+            return std::nullopt;
+        set.applyPropertyAlias(icu::UnicodeString::fromUTF8(key), icu::UnicodeString::fromUTF8(value), status);
+        return U_SUCCESS(status) ? std::optional(set) : std::nullopt;
+    }
+    const std::string lone(name);
+    if (lone == "Any") return icu::UnicodeSet(0, 0x10FFFF);
+    if (lone == "ASCII") return icu::UnicodeSet(0, 0x7F);
+    if (u_getPropertyValueEnum(UCHAR_GENERAL_CATEGORY_MASK, lone.c_str()) != UCHAR_INVALID_CODE) {
+        set.applyPropertyAlias(u"General_Category", icu::UnicodeString::fromUTF8(lone), status);
+    } else {
+        const UProperty property = u_getPropertyEnum(lone.c_str());
+        if (property < UCHAR_BINARY_START || property >= UCHAR_BINARY_LIMIT) return std::nullopt;
+        set.applyIntPropertyValue(property, 1, status);
+    }
+    return U_SUCCESS(status) ? std::optional(set) : std::nullopt;
 }
 
 class Translator {
@@ -132,10 +198,9 @@ private:
         switch (e) {
         case 'd': case 'D': case 'w': case 'W': case 'f': case 'n': case 'r': case 't': case 'v':
             return std::string("\\") + e;
-        // Address components hold no controls or characters beyond ASCII, so RE2's ASCII
-        // "\s" finds there what ECMAScript's would.
+        // RE2's "\\s" is ASCII only.
         case 's': case 'S':
-            return std::string("\\") + e;
+            return class_of(ascii_class_set(e));
         case 'b': return in_class ? std::string("\\x08") : std::string("\\b");
         case 'B':
             if (in_class) return Refusal("is not valid: \"\\B\" inside a class");
@@ -186,75 +251,153 @@ private:
         return code_point_escape(value);
     }
 
-    std::expected<std::string, std::string> property_escape(char e) {
+    std::expected<icu::UnicodeSet, std::string> property_escape_set(char e) {
         if (i_ >= text_.size() || text_[i_] != '{') return Refusal("is not valid: \"\\p\" needs \"{...}\"");
         const std::size_t close = text_.find('}', i_);
         if (close == std::string_view::npos) return Refusal("is not valid: \"\\p{\" is not closed");
-        std::string_view name = text_.substr(i_ + 1, close - i_ - 1);
+        const std::string_view name = text_.substr(i_ + 1, close - i_ - 1);
         i_ = close + 1;
-        if (name.starts_with("General_Category=")) name.remove_prefix(17);
-        else if (name.starts_with("gc=")) name.remove_prefix(3);
-        for (const std::string_view category : general_categories)
-            if (name == category) return std::string("\\") + e + "{" + std::string(name) + "}";
-        if (name == "Any") return e == 'p' ? std::string("[\\x{0}-\\x{10ffff}]") : std::string("[^\\x{0}-\\x{10ffff}]");
-        if (name == "ASCII") return e == 'p' ? std::string("[\\x{0}-\\x{7f}]") : std::string("[^\\x{0}-\\x{7f}]");
-        if (name.starts_with("Script=") || name.starts_with("sc=")) {
-            const std::string script(name.substr(name.find('=') + 1));
-            bool plain = !script.empty();
-            for (const char c : script) plain = plain && (is_letter(c) || c == '_');
-            if (plain) return std::string("\\") + e + "{" + script + "}";
-        }
-        return Refusal("uses the Unicode property \"" + std::string(name) + "\", which RE2 does not have");
+        auto set = property_set(name);
+        if (!set) return Refusal("is not valid: \"" + std::string(name) + "\" is no Unicode property");
+        if (e == 'P') set->complement();
+        return *set;
     }
 
-    // "[...]" in the "v" flag's syntax, as far as RE2 has it: no nested classes, no set operations.
+    std::expected<std::string, std::string> property_escape(char e) {
+        auto set = property_escape_set(e);
+        if (!set) return Refusal(set.error());
+        return class_of(*set);
+    }
+
+    // "[...]" in the "v" flag's syntax: unions with ranges, nested classes, "&&" and "--",
+    // computed here as one set of code points and written as one RE2 class.
     std::expected<void, std::string> translate_class() {
+        auto set = class_set();
+        if (!set) return Refusal(set.error());
+        out_ += class_of(*set);
+        return {};
+    }
+
+    bool at(std::string_view two) const { return text_.substr(i_, two.size()) == two; }
+
+    // At "[": the class up to its "]".
+    std::expected<icu::UnicodeSet, std::string> class_set() {
         ++i_;
-        bool negated = false;
-        if (i_ < text_.size() && text_[i_] == '^') {
-            negated = true;
-            ++i_;
-        }
-        std::string body;
-        bool atom_before = false;  // the last thing read is one character a range may end
+        const bool negated = i_ < text_.size() && text_[i_] == '^';
+        if (negated) ++i_;
+        icu::UnicodeSet set;
+        enum class Kind { none, union_, intersection, subtraction } kind = Kind::none;
+        bool first = true;
+        bool lone_operand = false;  // the union so far is one operand, no range: "&&" may follow
         while (true) {
             if (i_ >= text_.size()) return Refusal("is not valid: a \"[\" is not closed");
-            const char c = text_[i_];
-            if (c == ']') {
+            if (text_[i_] == ']') {
                 ++i_;
                 break;
             }
-            const std::string_view two = text_.substr(i_, 2);
-            if (two == "&&" || two == "--")
-                return Refusal("uses class set operations (\"&&\", \"--\"), which RE2 does not have");
-            if (two.size() == 2 && two[0] == two[1] && std::string_view("!#$%*+,.:;<=>?@^`~").find(c) != std::string_view::npos)
-                return Refusal("is not valid: a doubled \"" + std::string(1, c) + "\" in a class must be escaped");
-            if (c == '[') return Refusal("has a class inside a class, which RE2 does not have");
-            if (c == '\\') {
-                auto escape = translate_escape(true);
-                if (!escape) return Refusal(escape.error());
-                body += *escape;
-                atom_before = true;
+            Kind step = Kind::union_;
+            if (at("&&")) step = Kind::intersection;
+            else if (at("--")) step = Kind::subtraction;
+            if (step != Kind::union_) {
+                if (first || (kind == Kind::none && !lone_operand) || (kind != Kind::none && kind != step))
+                    return Refusal("is not valid: \"&&\" and \"--\" need an operand on each side and cannot mix");
+                i_ += 2;
+                kind = step;
+                auto operand = class_operand();
+                if (!operand) return Refusal(operand.error());
+                if (step == Kind::intersection) set.retainAll(operand->set);
+                else set.removeAll(operand->set);
                 continue;
             }
-            if (c == '-') {
-                if (!atom_before || i_ + 1 >= text_.size() || text_[i_ + 1] == ']')
-                    return Refusal("is not valid: a \"-\" in a class must be escaped unless it makes a range");
-                body += '-';
+            if (kind == Kind::intersection || kind == Kind::subtraction)
+                return Refusal("is not valid: a class cannot mix \"&&\" or \"--\" with a union");
+            auto operand = class_operand();
+            if (!operand) return Refusal(operand.error());
+            lone_operand = first;
+            // A range: one character, "-", one character.
+            if (operand->single && i_ < text_.size() && text_[i_] == '-' && !at("--")) {
                 ++i_;
-                atom_before = false;
-                continue;
+                auto last = class_operand();
+                if (!last) return Refusal(last.error());
+                if (!last->single || last->code_point < operand->code_point)
+                    return Refusal("is not valid: a bad range in a class");
+                operand->set = icu::UnicodeSet(operand->code_point, last->code_point);
+                lone_operand = false;
             }
-            if (std::string_view("(){}/|").find(c) != std::string_view::npos)
-                return Refusal(std::string("is not valid: a \"") + c + "\" in a class must be escaped");
-            body += c;
-            ++i_;
-            atom_before = true;
+            if (!first && kind == Kind::none) kind = Kind::union_;
+            set.addAll(operand->set);
+            first = false;
         }
-        // ECMAScript's "[]" matches nothing and "[^]" anything; RE2 reads "]" there as a character.
-        if (body.empty()) out_ += negated ? "[\\x{0}-\\x{10ffff}]" : "[^\\x{0}-\\x{10ffff}]";
-        else out_ += std::string(negated ? "[^" : "[") + body + "]";
-        return {};
+        if (negated) set.complement();
+        return set;
+    }
+
+    struct Operand {
+        icu::UnicodeSet set;
+        bool single = false;  // one character, which may begin or end a range
+        UChar32 code_point = 0;
+    };
+
+    std::expected<Operand, std::string> class_operand() {
+        if (i_ >= text_.size()) return Refusal("is not valid: a \"[\" is not closed");
+        const char c = text_[i_];
+        if (c == '[') {
+            auto nested = class_set();
+            if (!nested) return Refusal(nested.error());
+            return Operand{*nested};
+        }
+        if (c == '\\') {
+            if (i_ + 1 < text_.size()) {
+                const char e = text_[i_ + 1];
+                if (e == 'd' || e == 'D' || e == 'w' || e == 'W' || e == 's' || e == 'S') {
+                    i_ += 2;
+                    return Operand{ascii_class_set(e)};
+                }
+                if (e == 'p' || e == 'P') {
+                    i_ += 2;
+                    auto set = property_escape_set(e);
+                    if (!set) return Refusal(set.error());
+                    return Operand{*set};
+                }
+                if (e == 'q') return Refusal("has a string in a class (\"\\q{...}\"), which RE2 does not have");
+            }
+            const std::size_t before = i_;
+            auto escape = translate_escape(true);
+            if (!escape) return Refusal(escape.error());
+            const auto point = escaped_code_point(text_.substr(before, i_ - before));
+            if (!point) return Refusal("is not valid: a bad escape in a class");
+            return Operand{icu::UnicodeSet(*point, *point), true, *point};
+        }
+        const std::string_view two = text_.substr(i_, 2);
+        if (two.size() == 2 && two[0] == two[1] && std::string_view("!#$%*+,.:;<=>?@^`~&-").find(c) != std::string_view::npos)
+            return Refusal("is not valid: a doubled \"" + std::string(1, c) + "\" in a class must be escaped");
+        if (std::string_view("(){}/|-").find(c) != std::string_view::npos)
+            return Refusal(std::string("is not valid: a \"") + c + "\" in a class must be escaped");
+        ++i_;
+        const auto point = static_cast<UChar32>(static_cast<unsigned char>(c));
+        return Operand{icu::UnicodeSet(point, point), true, point};
+    }
+
+    // The one code point a character escape stands for ("\\n", "\\x41", "\\u{1F600}", "\\-").
+    static std::optional<UChar32> escaped_code_point(std::string_view escape) {
+        const char e = escape[1];
+        switch (e) {
+        case 'f': return 0x0C;
+        case 'n': return 0x0A;
+        case 'r': return 0x0D;
+        case 't': return 0x09;
+        case 'v': return 0x0B;
+        case 'b': return 0x08;
+        case '0': return 0;
+        case 'c': return static_cast<UChar32>(escape[2] % 32);
+        case 'x': case 'u': {
+            UChar32 value = 0;
+            for (const char h : escape.substr(2))
+                if (is_hex(h)) value = value * 16 + static_cast<UChar32>(std::stoi(std::string(1, h), nullptr, 16));
+            return value;
+        }
+        default: return static_cast<UChar32>(static_cast<unsigned char>(e));
+        }
     }
 
     std::string_view text_;

@@ -68,7 +68,7 @@ class Parser {
 public:
     Parser(std::u32string input, Url& url, const Url* base, std::optional<State> state_override)
         : input_(std::move(input)), url_(url), base_(base), override_(state_override),
-          state_(state_override.value_or(State::scheme_start)) {}
+          state_(state_override.value_or(State::scheme_start)), special_(is_special_scheme(url.scheme)) {}
 
     std::expected<void, std::string> run() {
         const long n = static_cast<long>(input_.size());
@@ -93,7 +93,11 @@ private:
         const std::size_t at = static_cast<std::size_t>(pointer_);
         return at < input_.size() ? std::u32string_view(input_).substr(at) : std::u32string_view{};
     }
-    bool special() const { return is_special_scheme(url_.scheme); }
+    bool special() const { return special_; }
+    void set_scheme(std::string scheme) {
+        url_.scheme = std::move(scheme);
+        special_ = is_special_scheme(url_.scheme);
+    }
     bool is_slash(char32_t c) const { return c == '/' || (special() && c == '\\'); }
 
     Step step(char32_t c) {
@@ -122,7 +126,7 @@ private:
                     if ((url_.has_credentials() || url_.port) && scheme == "file") return true;
                     if (url_.scheme == "file" && url_.host && url_.host->empty()) return true;
                 }
-                url_.scheme = scheme;
+                set_scheme(scheme);
                 if (override_) {
                     if (url_.port == default_port_of(url_.scheme)) url_.port.reset();
                     return true;
@@ -156,7 +160,7 @@ private:
             if (!base_ || (base_->opaque_path && c != '#'))
                 return fail("a relative address needs a base address");
             if (base_->opaque_path && c == '#') {
-                url_.scheme = base_->scheme;
+                set_scheme(base_->scheme);
                 url_.path = base_->path;
                 url_.opaque_path = true;
                 url_.query = base_->query;
@@ -188,7 +192,7 @@ private:
             return false;
 
         case State::relative:
-            url_.scheme = base_->scheme;
+            set_scheme(base_->scheme);
             if (is_slash(c)) {
                 state_ = State::relative_slash;
                 return false;
@@ -318,7 +322,7 @@ private:
             return false;
 
         case State::file:
-            url_.scheme = "file";
+            set_scheme("file");
             url_.host = std::string();
             if (c == '/' || c == '\\') {
                 state_ = State::file_slash;
@@ -483,6 +487,7 @@ private:
     bool at_sign_seen_ = false;
     bool inside_brackets_ = false;
     bool password_token_seen_ = false;
+    bool special_;  // the scheme's, kept since the path state asks for every character
 };
 
 }  // namespace
