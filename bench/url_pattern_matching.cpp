@@ -50,6 +50,22 @@ BENCHMARK(match_address)
     ->ArgsProduct({{0, 1, 2}, {100'000, 1'000'000}})
     ->Unit(benchmark::kMillisecond);
 
+// The components alone, the address read beforehand: what RE2 adds.
+void match_components(benchmark::State& state) {
+    const auto pattern = compile_url_pattern(patterns[state.range(0)]);
+    const auto page = lorvan::parse_page_url(long_address(static_cast<std::size_t>(state.range(1))));
+    if (!pattern || !page) {
+        state.SkipWithError("pattern or address refused");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(pattern->match(*page));
+    state.SetLabel(patterns[state.range(0)]);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page->path.size()));
+}
+BENCHMARK(match_components)
+    ->ArgsProduct({{0, 1, 2}, {100'000, 1'000'000}})
+    ->Unit(benchmark::kMillisecond);
+
 // A long path of fixed text and named groups ("/seg:g0/seg:g1..."), and a short pattern.
 std::string long_pattern(std::size_t length) {
     std::string pattern = "https://example.com";
