@@ -51,13 +51,15 @@ void shorten_path(Url& url) {
 std::u32string prepare_input(std::string_view text, bool trim) {
     std::u32string input = decode_utf8(text);
     if (trim) {
-        std::size_t begin = 0;
         std::size_t end = input.size();
-        while (begin < end && input[begin] <= 0x20) ++begin;
-        while (end > begin && input[end - 1] <= 0x20) --end;
-        input = input.substr(begin, end - begin);
+        while (end > 0 && input[end - 1] <= 0x20) --end;
+        input.erase(end);
+        std::size_t begin = 0;
+        while (begin < input.size() && input[begin] <= 0x20) ++begin;
+        if (begin > 0) input.erase(0, begin);
     }
-    std::erase_if(input, [](char32_t c) { return c == '\t' || c == '\n' || c == '\r'; });
+    if (input.find_first_of(U"\t\n\r") != std::u32string::npos)
+        std::erase_if(input, [](char32_t c) { return c == '\t' || c == '\n' || c == '\r'; });
     return input;
 }
 
