@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(caller.url->scheme == scheme);
     FUZZ_CHECK(std::find(r.local_hosts.begin(), r.local_hosts.end(), caller.url->host) !=
                r.local_hosts.end());
-    if (const auto url = parse_url(address); url && !url->host.empty())
+    if (const auto url = parse_url(address); url && url->host)
         FUZZ_CHECK(url->host == caller.url->host);
     return 0;
 }

@@ -21,7 +21,9 @@ TEST(ClassifyCallerOrigin, BothWebViewLayers) {
         // WebKitGTK serves the scheme form.
         {"app://localhost", "app://localhost", true},
         {"app://localhost", "app://localhost/dictionary?x#y", true},
-        {"app://localhost", "APP://LocalHost/", true},
+        {"app://localhost", "APP://localhost/", true},
+        // The host of a scheme the web does not know keeps its case: another origin.
+        {"app://localhost", "app://LocalHost/", false},
         {"app://localhost", "app://localhost:9000/", true},  // the port is not compared
         {"app://localhost", "http://app.localhost/", false},
         {"app://localhost", "app://localhost.evil.com/", false},
@@ -87,7 +89,7 @@ TEST(ClassifyCallerOrigin, RemoteCallersKeepTheirParsedAddress) {
     EXPECT_EQ(caller.url->fragment, "f");
 }
 
-TEST(ParsePageUrl, TheFirstColonOutsideBracketsStartsThePort) {
+TEST(ParsePageUrl, ReadsHostAndPortAsTheEngineDoes) {
     struct Case {
         const char* text;
         std::optional<std::pair<const char*, const char*>> host_and_port;
@@ -98,9 +100,16 @@ TEST(ParsePageUrl, TheFirstColonOutsideBracketsStartsThePort) {
         {"http://[::1]:8080/", {{"[::1]", "8080"}}},
         {"http://[::1]/", {{"[::1]", ""}}},
         {"http://u:p@a:81/", {{"a", "81"}}},
+        {"HTTPS://A.example:443/", {{"a.example", ""}}},
+        // Special schemes read "\" as "/", so the "@" is in the path.
+        {"https://a.com\\@b.com/", {{"a.com", ""}}},
+        // Other schemes keep the host as written.
+        {"sc://H%4fSt/x", {{"H%4fSt", ""}}},
         {"http://a:b:/", std::nullopt},
         {"http://a::/", std::nullopt},
         {"http://[::1/", std::nullopt},
+        {"http://[::1]x:80/", std::nullopt},
+        {"http://a[/", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -110,6 +119,15 @@ TEST(ParsePageUrl, TheFirstColonOutsideBracketsStartsThePort) {
         EXPECT_EQ(url->host, c.host_and_port->first);
         EXPECT_EQ(url->port, c.host_and_port->second);
     }
+}
+
+TEST(ParsePageUrl, QueryAndFragmentKeepTheirBackslashes) {
+    const auto url = parse_page_url("http://example.org/a\\b?c\\d#e\\f");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(url->path, "/a/b");
+    EXPECT_EQ(url->query, "c\\d");
+    EXPECT_EQ(url->fragment, "e\\f");
+    EXPECT_EQ(parse_page_url("http://example.org/foo#\\")->fragment, "\\");
 }
 
 }  // namespace

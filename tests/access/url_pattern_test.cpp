@@ -44,6 +44,16 @@ TEST(UrlPattern, MatchesAddresses) {
         {"https://example.com:8080/*", "https://example.com:8080/", true},
         {"https://example.com:8080/*", "https://example.com/", false},
         {"https://example.com:443/*", "https://example.com/", true},
+        // The scheme's own port is dropped whatever the case of the scheme.
+        {"HTTPS://example.com:443/*", "https://example.com/x", true},
+        {"HTTPS://example.com:443/*", "https://example.com:443/x", true},
+        {"HTTPS://example.com:443/*", "https://example.com:8443/x", false},
+        // Fixed texts are compared in the form the address takes in the web view.
+        {"https://EXAMPLE.com/a/../b", "https://example.com/b", true},
+        {"https://m\u00fcnchen.de/*", "https://xn--mnchen-3ya.de/x", true},
+        {"https://xn--mnchen-3ya.de/*", "https://m\xC3\xBCnchen.de/x", true},
+        {"https://example.com/caf\xC3\xA9", "https://example.com/caf%C3%A9", true},
+        {"https://192.168.0.1/*", "https://0xC0.168.0.1/", true},
         {"(https|wss)://example.com/*", "wss://example.com/x", true},
         {"(https|wss)://example.com/*", "http://example.com/x", false},
         {"https://example.com/x?a=1", "https://example.com/x?a=1", true},
@@ -97,7 +107,9 @@ TEST(UrlPattern, SplitsPatternAddressesIntoComponents) {
         {"foo:?q", {"foo", "*", "*", "", "", "", "q", "*"}},
         {"foo:#x", {"foo", "*", "*", "", "", "", "", "x"}},
         {"foo:*", {"foo", "*", "*", "", "", "*", "*", "*"}},
-        {"https://example.com/a{\\?b}#c", {"https", "*", "*", "example.com", "", "/a{\\?b}", "", "c"}},
+        // Fixed texts take their canonical form: "?" in a path is written "%3F".
+        {"https://example.com/a{\\?b}#c", {"https", "*", "*", "example.com", "", "/a%3Fb", "", "c"}},
+        {"HTTPS://Example.COM:443/./a/../b", {"https", "*", "*", "example.com", "", "/b", "*", "*"}},
         {"https://example.com/:id?#c", {"https", "*", "*", "example.com", "", "/:id?", "", "c"}},
     };
     for (const auto& row : rows) {
@@ -140,6 +152,58 @@ TEST(UrlPattern, RegularExpressionsThatNeedBacktrackingAreCompileErrors) {
               std::string::npos);
 }
 
+// Regular-expression groups are ECMAScript expressions: RE2 runs those it can give the same
+// meaning; syntax ECMAScript refuses and features RE2 lacks are refused at compile time.
+TEST(UrlPattern, RegularExpressionGroupsKeepTheirMeaningOrAreRefused) {
+    const struct {
+        const char* group;  // in "https://example.com/<group>"
+        const char* path;   // tried when the group compiles
+        std::optional<bool> matches;  // none: refused
+    } cases[] = {
+        {"(\\d+)", "/42", true},
+        {"(\\p{Lu}+)", "/ABC", true},
+        {"(\\p{Lu}+)", "/abc", false},
+        {"(\\u0041\\x42\\u{43})", "/ABC", true},
+        {"((?i:abc))", "/AbC", true},
+        {"(a(?<inner>b))", "/ab", true},
+        {"([^])", "/x", true},
+        {"([])", "/x", false},
+        {"([a-c\\-])", "/-", true},
+        {"(\\/x)", "//x", true},
+        {"(a(?=b))", "", std::nullopt},       // look-ahead
+        {"(a(?<!b))", "", std::nullopt},      // look-behind
+        {"(a\\1)", "", std::nullopt},       // back-reference
+        {"(a\\k<x>)", "", std::nullopt},    // named back-reference
+        {"(a{)", "", std::nullopt},           // a lone brace
+        {"(a]|b)", "", std::nullopt},         // a lone bracket
+        {"([a-)", "", std::nullopt},
+        {"([a-z&&b])", "", std::nullopt},     // a range cannot be an operand of "&&"
+        {"([\\w--\\d])", "/_", true},         // set operations, worked out before RE2 sees them
+        {"([\\w--\\d])", "/7", false},
+        {"([[a-z]&&[^b]])", "/b", false},
+        {"([[a-z]&&[^b]])", "/c", true},
+        {"(\\s)", "/%20", false},             // a component holds no blank: it is escaped
+        {"([\\q{ab}])", "", std::nullopt},    // strings in a class
+        {"([(])", "", std::nullopt},          // "(" must be escaped in a class
+        {"(\\a)", "", std::nullopt},        // RE2 would read a bell character
+        {"(\\p{Greek})", "", std::nullopt}, // ECMAScript needs "Script=" here
+        {"((?i)a)", "", std::nullopt},        // modifiers need ":"
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string("https://example.com/") + c.group;
+        auto pattern = compile_url_pattern(text);
+        if (!c.matches) {
+            EXPECT_FALSE(pattern) << text;
+            if (!pattern) EXPECT_NE(pattern.error().find(c.group), std::string::npos) << pattern.error();
+            continue;
+        }
+        ASSERT_TRUE(pattern) << text << ": " << pattern.error();
+        EXPECT_EQ(pattern->matches(std::string("https://example.com") + c.path), *c.matches) << text << " ~ " << c.path;
+    }
+    EXPECT_NE(compile_url_pattern("https://example.com/([\\q{ab}])").error().find("RE2 does not have"),
+              std::string::npos);
+}
+
 TEST(UrlPattern, NamedAndNumberedGroupsCaptureTheirText) {
     auto pattern = compile_url_pattern("https://:tenant.example.com/:kind(books|films)/*");
     ASSERT_TRUE(pattern);
@@ -161,12 +225,13 @@ TEST(UrlPattern, ComponentsCompileToTheirRegularExpressions) {
         const char* regexp;
     };
     const Row rows[] = {
-        {"/books/:id", UrlComponent::pathname, "^/books(?:/([^/]+?))$"},
+        {"/books/:id", UrlComponent::pathname, "^\\/books(?:\\/([^\\/]+?))$"},
         {"*", UrlComponent::pathname, "^(.*)$"},
-        {"/a.b", UrlComponent::pathname, "^/a\\.b$"},
+        {"/a.b", UrlComponent::pathname, "^\\/a\\.b$"},
         {":sub.example.com", UrlComponent::hostname, "^([^\\.]+?)\\.example\\.com$"},
-        {"/:p*", UrlComponent::pathname,
-         "^(?:/((?:[^/]+?)(?:/(?:[^/]+?))*))?$"},
+        {"/:p*", UrlComponent::pathname, "^(?:\\/((?:[^\\/]+?)(?:\\/(?:[^\\/]+?))*))?$"},
+        // Without a delimiter a segment is any text.
+        {":x", UrlComponent::search, "^((?s:.)+?)$"},
         {"{a}?", UrlComponent::search, "^(?:a)?$"},
         {"HTTPS", UrlComponent::protocol, "^https$"},
     };

@@ -67,7 +67,8 @@ TEST(ResolveUrl, PagePathsAgainstTheAppRoot) {
     }
     // An authority that does not parse is an error, never a guess.
     EXPECT_FALSE(resolve_url(base, "//host:99999/x"));
-    EXPECT_FALSE(resolve_url(base, "//user@host/x"));
+    EXPECT_FALSE(resolve_url(base, "//user@/x"));
+    EXPECT_FALSE(resolve_url(base, "https://[::1/x"));
 }
 
 }  // namespace

@@ -5,59 +5,59 @@
 namespace lorvan {
 namespace {
 
-TEST(ParseUrl, SplitsAbsoluteAddresses) {
+TEST(ParseUrl, ReadsAddressesAsTheWebViewDoes) {
     const struct {
         std::string_view text;
-        Url expected;
-        std::string_view normalised;
+        std::string_view href;
+        std::string_view host;  // with the port
+        std::string_view origin;
     } cases[] = {
-        {"http://localhost:3000", {"http", "localhost", 3000, "/", "", ""}, "http://localhost:3000/"},
-        {"HTTPS://Example.COM/a/b?q=1#top", {"https", "example.com", {}, "/a/b", "q=1", "top"},
-         "https://example.com/a/b?q=1#top"},
-        {"app://localhost/", {"app", "localhost", {}, "/", "", ""}, "app://localhost/"},
-        {"http://[::1]:8080/x", {"http", "[::1]", 8080, "/x", "", ""}, "http://[::1]:8080/x"},
-        {"mailto:someone@example.com", {"mailto", "", {}, "someone@example.com", "", ""},
-         "mailto:someone@example.com"},
+        // A development server named with its scheme's own port is the same origin without it.
+        {"http://localhost:80/", "http://localhost/", "localhost", "http://localhost"},
+        {"http://localhost:3000", "http://localhost:3000/", "localhost:3000", "http://localhost:3000"},
+        {"HTTPS://Example.COM:443/a/./b/../c?q=1#top", "https://example.com/a/c?q=1#top", "example.com",
+         "https://example.com"},
+        {"http://192.0x00A80001/", "http://192.168.0.1/", "192.168.0.1", "http://192.168.0.1"},
+        {"http://[0:0::1]:8080/x", "http://[::1]:8080/x", "[::1]:8080", "http://[::1]:8080"},
+        {"http://user:pa ss@host/", "http://user:pa%20ss@host/", "host", "http://host"},
+        {" http://a/\tb\n ", "http://a/b", "a", "http://a"},
+        {"https://a.com\\@b.com/", "https://a.com/@b.com/", "a.com", "https://a.com"},
+        {"http://xn--mnchen-3ya.de/", "http://xn--mnchen-3ya.de/", "xn--mnchen-3ya.de", "http://xn--mnchen-3ya.de"},
+        {"http://M\xC3\xBCnchen.de/", "http://xn--mnchen-3ya.de/", "xn--mnchen-3ya.de", "http://xn--mnchen-3ya.de"},
+        // Hosts of other schemes keep their case and escapes; their origins are opaque.
+        {"sc://H%4fSt/x", "sc://H%4fSt/x", "H%4fSt", "null"},
+        {"app://localhost/", "app://localhost/", "localhost", "null"},
+        {"mailto:someone@example.com", "mailto:someone@example.com", "", "null"},
+        {"http://example.org/foo#\\", "http://example.org/foo#\\", "example.org", "http://example.org"},
     };
     for (const auto& c : cases) {
         const auto parsed = parse_url(c.text);
         ASSERT_TRUE(parsed.has_value()) << c.text << ": " << parsed.error().reason;
-        EXPECT_EQ(*parsed, c.expected) << c.text;
-        EXPECT_EQ(parsed->text(), c.normalised);
+        EXPECT_EQ(parsed->text(), c.href) << c.text;
+        EXPECT_EQ(parsed->host_and_port(), c.host) << c.text;
+        EXPECT_EQ(parsed->origin(), c.origin) << c.text;
     }
 }
 
-TEST(ParseUrl, RefusesRelativeAndMalformedAddresses) {
-    const struct {
-        std::string_view text;
-        std::string_view reason;
-    } cases[] = {
-        {"index.html", "relative address without a scheme"},
-        {"/fonts/a.ttf", "relative address without a scheme"},
-        {"1http://x", "relative address without a scheme"},
-        {"http://", "empty host"},
-        {"http://host:99999/", "invalid port number"},
-        {"http://host:12a/", "invalid port number"},
-        {"http://exa mple.com", "address holds a blank or control character"},
-        {"http://user:pw@host/", "user information is not accepted"},
-        // The first ":" starts the port; what follows it must be digits.
-        {"http://a:b:/", "invalid port number"},
-        {"http://a::/", "invalid port number"},
-        {"http://[::1]x/", "invalid host character"},
-        {"http://[::1/", "invalid host character"},
+TEST(ParseUrl, RefusesRelativeAndMalformedAddressesWithTheInput) {
+    const std::string_view texts[] = {
+        "index.html", "/fonts/a.ttf", "1http://x", "http://", "http://host:99999/", "http://host:12a/",
+        "http://exa mple.com", "http://a:b:/", "http://a::/", "http://[::1]x/", "http://[::1]x:80/", "http://[::1/",
+        "http://a[/", "http://192.168.0.257/", "http://user@/", "",
     };
-    for (const auto& c : cases) {
-        const auto parsed = parse_url(c.text);
-        ASSERT_FALSE(parsed.has_value()) << c.text;
-        EXPECT_EQ(parsed.error().reason, c.reason) << c.text;
+    for (const std::string_view text : texts) {
+        const auto parsed = parse_url(text);
+        ASSERT_FALSE(parsed.has_value()) << text << " gave " << parsed->text();
+        EXPECT_FALSE(parsed.error().reason.empty()) << text;
+        EXPECT_EQ(parsed.error().input, text);
     }
 }
 
 TEST(ParseUrl, ReadingTheWrittenTextGivesTheSameAddress) {
     const std::string_view texts[] = {
-        "http://a:/",        "http://a:/x",   "HTTP://A:080/p?q#f", "http://[::1]:/",
-        "http://[::1]",      "foo:",          "foo:a#b?c",          "http://h/?#",
-        "http://a[:80/",     "x://h:0",       "mailto:a@b",
+        "http://a:/",  "http://a:/x", "HTTP://A:080/p?q#f", "http://[::1]:/", "http://[::1]", "foo:",
+        "foo:a#b?c",   "http://h/?#", "x://h:0",            "mailto:a@b",     "web+demo:/.//not-a-host/",
+        "file:///C|/x", "sc://u:p@h:1/a/../b?c#d",
     };
     for (const std::string_view text : texts) {
         const auto parsed = parse_url(text);

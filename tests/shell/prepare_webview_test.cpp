@@ -59,6 +59,9 @@ TEST(PrepareWebview, WindowOriginOfAStartAddress) {
         {"http://app.localhost/", true, "http://app.localhost"},
         {"https://example.org:8443/page", false, "https://example.org:8443"},
         {"http://example.org/page", false, "http://example.org"},
+        // The scheme's own port is no port: the engine names this origin without it.
+        {"http://localhost:80/", false, "http://localhost"},
+        {"HTTPS://Example.org:443/", false, "https://example.org"},
         {"data:text/html,hello", false, "null"},
     };
     for (const Case& c : cases)

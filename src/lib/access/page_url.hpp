@@ -1,10 +1,13 @@
-// A page address split into the parts that origin checks and URL patterns compare.
-// Scheme and host are lower-cased; a port equal to the scheme's default is dropped.
+// A page address as the parts that origin checks and URL patterns compare, read by the same
+// parser as every other address (src/lib/url): the parts are those the URL interface gives
+// a page, without their "?" and "#".
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "url/url_record.hpp"
 
 namespace lorvan {
 
@@ -20,10 +23,12 @@ struct PageUrl {
     bool has_authority = false;
 };
 
-// Nothing for text that is not an absolute address (no scheme, bad port, spaces).
+PageUrl page_url_of(const Url& url);
+
+// Nothing for text that is not an absolute address.
 std::optional<PageUrl> parse_page_url(std::string_view text);
 
 // The port a special scheme implies ("80" for http), or empty.
-std::string_view default_port(std::string_view scheme);
+std::string default_port(std::string_view scheme);
 
 }  // namespace lorvan

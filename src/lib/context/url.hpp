@@ -1,26 +1,14 @@
-// A parsed absolute address (scheme, host, optional port, path): enough for the development
-// server address of the build settings and for telling an external window address from an app page.
+// Absolute addresses of the settings (the window address, the development server, the proxy),
+// read by the same parser the web view's pages are judged by.
 #pragma once
 
-#include <cstdint>
 #include <expected>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "url/url_record.hpp"
+
 namespace lorvan {
-
-struct Url {
-    std::string scheme;               // lower-cased, e.g. "http"
-    std::string host;                 // lower-cased; empty for schemes without an authority
-    std::optional<std::uint16_t> port;
-    std::string path;                 // "/" when the address gives none and has an authority
-    std::string query;                // without the "?"
-    std::string fragment;             // without the "#"
-
-    std::string text() const;         // the normalised address
-    bool operator==(const Url&) const = default;
-};
 
 struct UrlError {
     std::string reason;
@@ -29,6 +17,7 @@ struct UrlError {
 
 std::string debug_form(const UrlError& error);
 
+// Fails for a relative reference ("index.html") and for whatever a browser refuses.
 std::expected<Url, UrlError> parse_url(std::string_view text);
 
 }  // namespace lorvan

@@ -41,7 +41,7 @@ void with_call_site(const ShellHandle& shell, WindowId window, const std::string
     // A front end served from an address with a host is local too; any other has no origin.
     std::optional<std::string> base;
     if (const auto* address = std::get_if<Url>(&shell->context.settings.build.frontend_location);
-        address && !address->host.empty())
+        address && address->host && !address->host->empty())
         base = address->text();
     const OriginRules rules = origin_rules_for(shell->layer().app_origin(), std::move(base));
     const std::string token = shell->ipc_token;

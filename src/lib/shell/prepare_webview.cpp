@@ -35,12 +35,11 @@ std::string window_origin_of(std::string_view start_address, bool schemes_as_htt
     if (url.scheme == "data") return "null";
     if (url.scheme != "http" && url.scheme != "https") {
         if (schemes_as_http) return "http://" + url.scheme + "." + std::string(app_host);
-        // Under WebKitGTK the custom scheme itself is the pages' origin.
-        return url.scheme + "://" + url.host;
+        // Under WebKitGTK a registered custom scheme gives its pages the origin "scheme://host",
+        // where the URL standard would call it opaque.
+        return url.scheme + "://" + url.host.value_or("");
     }
-    std::string origin = url.scheme + "://" + url.host;
-    if (url.port) origin += ":" + std::to_string(*url.port);
-    return origin;
+    return url.origin();
 }
 
 std::expected<PreparedWebView, ShellError> prepare_webview(const ShellHandle& shell,
