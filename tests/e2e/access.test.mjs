@@ -85,6 +85,13 @@ const backHome = async () => {
 before(async () => {
   site = await serveHostilePages({
     '/blank': { html: '<!doctype html><title>remote</title><p>remote page</p>' },
+    // Asks for a local-only command as it is left, by the message road.
+    '/leaving': {
+      html: `<!doctype html><title>leaving</title><script>
+        window.addEventListener('beforeunload', () =>
+          window.__LORVAN_INTERNALS__.invoke('plugin:webview|internal_toggle_devtools'));
+      </script>`,
+    },
     // Away to the app's own origin: WebKit blocks the redirect and shows an empty document.
     '/to-app': { redirect: 'app://localhost/' },
   });
@@ -573,7 +580,16 @@ test('no request body ends the process, from any page', async () => {
 // blocks the redirect and leaves an empty document of origin "null", while the view's address
 // already reads the app's. Its message-road call is judged by the document that posted it.
 test('a message is judged by the document that posted it, not by the address the view shows', async () => {
-  await driver.get(site.url('/blank'));
+  await driver.get(site.url('/leaving'));
+  // Onto the message road: after one failed request the page script stays on it.
+  await inPage(`
+    const realFetch = window.fetch;
+    window.fetch = () => Promise.reject(new TypeError('unreachable'));
+    try {
+      await window.__LORVAN_INTERNALS__.invoke('plugin:app|name').catch(() => {});
+    } finally {
+      window.fetch = realFetch;
+    }`);
   await driver.executeScript(`location.href = '/to-app'`);
   await driver.wait(async () => (await driver.executeScript('return location.href')) === 'about:blank'
     && (await driver.getCurrentUrl()) === 'app://localhost/', freezeMs);
@@ -592,7 +608,16 @@ test('a message is judged by the document that posted it, not by the address the
     origin: 'null',
     title: { error: 'Command plugin:window|title not allowed by ACL' },
   });
+
+  // The leaving page's toggle was handled before that call: had it gone through, the tools
+  // would be open now, and this toggle would close them instead of opening them.
   await backHome();
+  const height = () => driver.executeScript('return window.innerHeight');
+  const full = await height();
+  assert.deepEqual(await invoke('plugin:webview|internal_toggle_devtools'), { value: null });
+  await driver.wait(async () => (await height()) < full, freezeMs, 'the tools never opened: they were open already');
+  assert.deepEqual(await invoke('plugin:webview|internal_toggle_devtools'), { value: null });
+  await driver.wait(async () => (await height()) === full, freezeMs);
   assert.deepEqual(await invoke('plugin:window|title'), { value: 'Lorvan Dictionary' });
 });
 
