@@ -333,7 +333,7 @@ test('a huge forged token leaves one short line', async () => {
   );
   const line = `the page call's ipc token did not match; received "${'z'.repeat(64)}"... (100000 bytes)`;
   let written = '';
-  await app.driver.wait(async () => (written = await app.stderr()).includes(line), 5000)
+  await app.driver.wait(async () => (written = await app.stderr()).includes(line), freezeMs)
     .catch(() => assert.fail(`standard error: ${written.slice(0, 500)}`));
   assert.ok(written.length < 10000, `${written.length} bytes on standard error`);
 });
