@@ -168,7 +168,7 @@ public:
         // WebKitGTK does not say which frame posted a script message, so nothing but the top
         // frame may post: the page scripts (with the ipc token) go into the top frame only, and
         // the "ipc" handler exists only in a script world of ours whose one script, the relay,
-        // runs in the top frame only. The reported page address is then the poster's own.
+        // runs in the top frame only. The relay names the document that posted, as it reads it.
         WebKitUserContentManager* content = webkit_user_content_manager_new();
         for (const std::string& script : options.init_scripts) {
             WebKitUserScript* user_script = webkit_user_script_new(
