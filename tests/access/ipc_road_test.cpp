@@ -133,6 +133,7 @@ TEST(IpcRoad, BodiesTooDeepOrBrokenAreRefusedAndOnlyWithTheRightToken) {
         {deep, "forged", std::nullopt},
         {"{not json", token, "the call's body is not JSON"},
         {"{not json", "forged", std::nullopt},
+        {"", token, R"(the call has no body: its arguments go in the "Lorvan-Body" header)"},
     };
     for (const Row& row : rows) {
         Shell shell;
@@ -153,8 +154,9 @@ TEST(IpcRoad, BodiesTooDeepOrBrokenAreRefusedAndOnlyWithTheRightToken) {
 
     Shell shell;
     bool answered = false;
-    const std::string message = R"({"cmd":"plugin:event|emit","callback":"1","error":"2","invokeKey":")" +
-                                std::string(token) + R"(","payload":)" + deep + "}";
+    const std::string message = R"({"invokeKey":")" + std::string(token) +
+                                R"(","cmd":"plugin:event|emit","callback":"1","error":"2","payload":)" +
+                                deep + "}";
     answer_ipc_message(shell.site(), message, "app://localhost/", [&](std::string) { answered = true; });
     EXPECT_FALSE(answered);
 }
@@ -168,42 +170,107 @@ TEST(IpcRoad, JsonDepth) {
     for (const auto& [text, within] : rows) EXPECT_EQ(json_depth_within(text, 3), within) << text;
 }
 
+// A message as the page script writes it: the token first.
+std::string page_message(std::string_view sent_token, const nlohmann::json& rest) {
+    return R"({"invokeKey":)" + nlohmann::json(sent_token).dump() + "," + rest.dump().substr(1);
+}
+
 TEST(IpcRoad, TheMessageRoadSettlesThroughAScript) {
     Shell shell;
     std::vector<std::string> scripts;
-    const std::string message = nlohmann::json{{"cmd", "plugin:window|title"},
-                                               {"callback", "5"},
-                                               {"error", "6"},
-                                               {"invokeKey", token},
-                                               {"payload", nlohmann::json::object()}}
-                                    .dump();
-    answer_ipc_message(shell.site(), message, "app://localhost/",
-                       [&](std::string script) { scripts.push_back(std::move(script)); });
-    const std::string refused = nlohmann::json{{"cmd", "plugin:window|close"},
-                                               {"callback", "7"},
-                                               {"error", "8\");alert(1);(\"\u2028"},
-                                               {"invokeKey", token}}
-                                    .dump();
-    answer_ipc_message(shell.site(), refused, "app://localhost/",
-                       [&](std::string script) { scripts.push_back(std::move(script)); });
-    // A remote page on the message road is refused like any other.
-    answer_ipc_message(shell.site(), message, "https://example.com/",
-                       [&](std::string script) { scripts.push_back(std::move(script)); });
+    const auto post = [&](const std::string& message, const char* address = "app://localhost/") {
+        answer_ipc_message(shell.site(), message, address,
+                           [&](std::string script) { scripts.push_back(std::move(script)); });
+    };
+    const std::string message = page_message(
+        token, {{"cmd", "plugin:window|title"}, {"callback", "5"}, {"error", "6"},
+                {"payload", nlohmann::json::object()}});
+    post(message);
+    post(page_message(token, {{"cmd", "plugin:window|close"},
+                              {"callback", "7"},
+                              {"error", "8\");alert(1);(\"\u2028"}}));
+    // A remote page on the message road is refused like any other, and so is a document of an
+    // opaque origin.
+    post(message, "https://example.com/");
+    post(message, "null");
     // The page script sends its callback ids as numbers.
-    answer_ipc_message(shell.site(),
-                       nlohmann::json{{"cmd", "plugin:window|title"}, {"callback", 3141592653u},
-                                      {"error", 2}, {"invokeKey", token}}
-                           .dump(),
-                       "app://localhost/",
-                       [&](std::string script) { scripts.push_back(std::move(script)); });
-    ASSERT_EQ(scripts.size(), 4u);
-    EXPECT_EQ(scripts[3], R"(window.__LORVAN_INTERNALS__.settleCall("3141592653", "Lorvan Dictionary");)");
+    post(page_message(token, {{"cmd", "plugin:window|title"}, {"callback", 3141592653u}, {"error", 2}}));
+    ASSERT_EQ(scripts.size(), 5u);
     EXPECT_EQ(scripts[0], R"(window.__LORVAN_INTERNALS__.settleCall("5", "Lorvan Dictionary");)");
     EXPECT_EQ(scripts[1],
               R"(window.__LORVAN_INTERNALS__.settleCall("8\");alert(1);(\"\u2028", )"
               R"("Command plugin:window|close not allowed by ACL");)");
     EXPECT_EQ(scripts[2],
               R"(window.__LORVAN_INTERNALS__.settleCall("6", "Command plugin:window|title not allowed by ACL");)");
+    EXPECT_EQ(scripts[3], scripts[2]);
+    EXPECT_EQ(scripts[4], R"(window.__LORVAN_INTERNALS__.settleCall("3141592653", "Lorvan Dictionary");)");
+}
+
+// Nothing after a wrong or misplaced token is read: not even a body that is no JSON at all.
+TEST(IpcRoad, AMessageWithoutTheTokenFirstIsReportedAndNeverParsed) {
+    const std::string tail = R"(,"cmd":"plugin:window|title","callback":"5","error":"6"})";
+    struct Row {
+        std::string message;
+        std::optional<std::string> reported;  // nothing: answered
+    };
+    const Row rows[] = {
+        {R"({"invokeKey":")" + std::string(token) + "\"" + tail, std::nullopt},
+        {R"({"invokeKey":"forged")" + tail, "\"forged\""},
+        {R"({"invokeKey":")" + std::string(token) + "x\"" + tail, "\"" + std::string(token) + "x\""},
+        {R"({"invokeKey":")" + std::string(token).substr(1) + "\"" + tail, "\"" + std::string(token).substr(1) + "\""},
+        {R"({"cmd":"plugin:window|title","callback":"5","error":"6","invokeKey":")" + std::string(token) + "\"}",
+         "received \"\""},
+        {R"({"invokeKey":")" + std::string(token), "received \"" + std::string(token) + "\""},
+        {R"({"invokeKey":"forged", this is no JSON )" + std::string(1 << 20, '['), "\"forged\""},
+        {"", "received \"\""},
+    };
+    for (const Row& row : rows) {
+        Shell shell;
+        std::vector<std::string> scripts;
+        testing::internal::CaptureStderr();
+        answer_ipc_message(shell.site(), row.message, "app://localhost/",
+                           [&](std::string script) { scripts.push_back(std::move(script)); });
+        const std::string written = testing::internal::GetCapturedStderr();
+        const std::string shown = row.message.substr(0, 40);
+        if (!row.reported) {
+            EXPECT_EQ(scripts.size(), 1u) << shown;
+            EXPECT_EQ(written, "") << shown;
+        } else {
+            EXPECT_TRUE(scripts.empty()) << shown;
+            EXPECT_NE(written.find("did not match"), std::string::npos) << shown;
+            EXPECT_NE(written.find(*row.reported), std::string::npos) << shown << written;
+            EXPECT_LT(written.size(), 200u) << shown;
+        }
+    }
+}
+
+// Under WebKitGTK the body rides in a header, since the request body is never read there.
+TEST(IpcRoad, TheBodyHeaderStandsForTheBody) {
+    SchemeRequest request = page_post("plugin%3Awindow%7Ctitle");
+    request.body.clear();
+    request.headers.push_back({"lorvan-body", R"({"label":"\u00e9"})"});
+    auto call = page_call_from_request(request);
+    ASSERT_TRUE(call) << call.error();
+    EXPECT_EQ(std::get<nlohmann::json>(call->body), nlohmann::json({{"label", "\u00e9"}}));
+    for (const auto& [name, value] : call->headers) EXPECT_NE(name, "lorvan-body");
+
+    // It is JSON whatever the content type, and it wins over a body.
+    request.headers[1].value = "application/octet-stream";
+    request.body = {0, 1, 2};
+    call = page_call_from_request(request);
+    ASSERT_TRUE(call) << call.error();
+    EXPECT_EQ(std::get<nlohmann::json>(call->body), nlohmann::json({{"label", "\u00e9"}}));
+
+    request.headers.back().value = "{broken";
+    EXPECT_FALSE(page_call_from_request(request));
+
+    Shell shell;
+    SchemeRequest preflight = page_post("plugin%3Awindow%7Ctitle");
+    preflight.method = "OPTIONS";
+    std::optional<SchemeResponse> response;
+    answer_ipc_request(shell.site(), preflight, [&](SchemeResponse r) { response = std::move(r); });
+    ASSERT_TRUE(response);
+    EXPECT_NE(header(*response, "Access-Control-Allow-Headers")->find(ipc_body_header), std::string::npos);
 }
 
 }  // namespace

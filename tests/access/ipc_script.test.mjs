@@ -17,7 +17,7 @@ async function page(answer, protocol = 'app:') {
     __LORVAN_INTERNALS__: { plugins: {} },
     location: { protocol },
     crypto: globalThis.crypto,
-    ipc: { postMessage: (text) => messages.push(JSON.parse(text)) },
+    ipc: { postMessage: (text) => messages.push({ ...JSON.parse(text), text }) },
     fetch: async (url, init) => {
       sent.push({ url, init });
       return answer(url, init);
@@ -43,14 +43,19 @@ const response = (status, type, body) => ({
   arrayBuffer: async () => new TextEncoder().encode(body).buffer,
 });
 
-test('a call is one POST on the ipc scheme with our three headers', async () => {
+test('a call is one POST on the ipc scheme with our headers and its arguments in one of them', async () => {
   const p = await page(() => response(200, 'application/json', '"Lorvan Dictionary"'));
-  assert.equal(await p.invoke('plugin:window|title', { label: 'main' }), 'Lorvan Dictionary');
+  assert.equal(await p.invoke('plugin:window|title', { label: 'main\u00e9\u{1F600}\u007f' }), 'Lorvan Dictionary');
   assert.equal(p.sent.length, 1);
   const { url, init } = p.sent[0];
   assert.equal(url, 'ipc://localhost/plugin%3Awindow%7Ctitle');
   assert.equal(init.method, 'POST');
-  assert.equal(init.body, '{"label":"main"}');
+  // No request body at all: the host of the scheme form never reads one.
+  assert.equal('body' in init, false);
+  // Only characters a header value can hold; the JSON reads back as the arguments.
+  const carried = init.headers['Lorvan-Body'];
+  assert.equal(carried, '{"label":"main\\u00e9\\ud83d\\ude00\\u007f"}');
+  assert.deepEqual(JSON.parse(carried), { label: 'main\u00e9\u{1F600}\u007f' });
   assert.equal(init.headers['Content-Type'], 'application/json');
   assert.equal(init.headers['Lorvan-Invoke-Key'], 'tok-123');
   assert.match(init.headers['Lorvan-Callback'], /^\d+$/);
@@ -76,7 +81,21 @@ test('answers settle the promise by status and type', async () => {
   const bytes = await page(() => response(200, 'application/octet-stream', 'AB'));
   const buffer = await bytes.invoke('plugin:__LORVAN_CHANNEL__|fetch', new Uint8Array([1, 2]));
   assert.deepEqual([...new Uint8Array(buffer)], [65, 66]);
-  assert.equal(bytes.sent[0].init.headers['Content-Type'], 'application/octet-stream');
+  // Bytes in the header are a list of numbers, as on the message road.
+  assert.equal(bytes.sent[0].init.headers['Lorvan-Body'], '[1,2]');
+  assert.equal(bytes.sent[0].init.headers['Content-Type'], 'application/json');
+});
+
+test('under the http form the arguments are the request body, bytes as they are', async () => {
+  const p = await page(() => response(200, 'application/json', 'null'), 'http:');
+  await p.invoke('plugin:window|title', { label: 'main' });
+  const bytes = new Uint8Array([1, 2]);
+  await p.invoke('plugin:__LORVAN_CHANNEL__|fetch', bytes);
+  assert.equal(p.sent[0].init.body, '{"label":"main"}');
+  assert.equal(p.sent[0].init.headers['Content-Type'], 'application/json');
+  assert.equal(p.sent[1].init.body, bytes);
+  assert.equal(p.sent[1].init.headers['Content-Type'], 'application/octet-stream');
+  for (const { init } of p.sent) assert.equal('Lorvan-Body' in init.headers, false);
 });
 
 test('pages under the http form call http://ipc.localhost/', async () => {
@@ -95,6 +114,8 @@ test('after a failed request, this call and later ones go as host messages', asy
     { cmd: message.cmd, payload: message.payload, invokeKey: message.invokeKey },
     { cmd: 'plugin:window|title', payload: { a: 1 }, invokeKey: 'tok-123' },
   );
+  // The token opens the text, where the host looks for it before it reads on.
+  assert.ok(message.text.startsWith('{"invokeKey":"tok-123",'), message.text);
   // The shell answers with settleCall, as its answer script does.
   p.window.__LORVAN_INTERNALS__.settleCall(message.callback, 'Lorvan Dictionary');
   assert.equal(await first, 'Lorvan Dictionary');

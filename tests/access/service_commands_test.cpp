@@ -331,20 +331,22 @@ TEST(CoreServiceCommands, EventsReachTheListenersOfTheirWebView) {
 
         live.new_scripts();
         ASSERT_EQ(live.call("plugin:event|emit", {{"event", "word-chosen"}, {"payload", {{"word", "a\"b"}}}})->status, 200);
-        // One script for the web view: the payload once, then each listener's call in turn.
-        EXPECT_EQ(live.new_scripts(),
-                  (std::vector<std::string>{
-                      "(function (event, payload) { const settle = window.__LORVAN_INTERNALS__.settleCall;"
-                      " settle(41, { event, id: " + std::to_string(first_id) + ", payload });"
-                      " settle(42, { event, id: " + std::to_string(second_id) + ", payload });"
-                      " })(\"word-chosen\", {\"word\":\"a\\\"b\"});"}));
+        // One script for the web view: each listener's call in turn, then the event and the
+        // payload once (what each call does in the page is the end-to-end tests' to show).
+        const auto scripts = live.new_scripts();
+        ASSERT_EQ(scripts.size(), 1u);
+        const std::string calls = " deliver(41, " + std::to_string(first_id) + "); deliver(42, " +
+                                  std::to_string(second_id) + "); })";
+        EXPECT_NE(scripts[0].find(calls + "(\"word-chosen\", {\"word\":\"a\\\"b\"});"),
+                  std::string::npos)
+            << scripts[0];
 
         ASSERT_EQ(live.call("plugin:event|unlisten", {{"event", "word-chosen"}, {"eventId", first_id}})->status, 200);
         ASSERT_EQ(live.call("plugin:event|emit_to", {{"target", "main"}, {"event", "word-chosen"}})->status, 200);
         const auto delivered = live.new_scripts();
         ASSERT_EQ(delivered.size(), 1u);
-        EXPECT_NE(delivered[0].find(" settle(42, "), std::string::npos);
-        EXPECT_EQ(delivered[0].find(" settle(41, "), std::string::npos);
+        EXPECT_NE(delivered[0].find(" deliver(42, "), std::string::npos);
+        EXPECT_EQ(delivered[0].find(" deliver(41, "), std::string::npos);
         ASSERT_EQ(live.call("plugin:event|emit_to", {{"target", "elsewhere"}, {"event", "word-chosen"}})->status, 200);
         ASSERT_EQ(live.call("plugin:event|emit", {{"event", "nobody-listens"}})->status, 200);
         EXPECT_TRUE(live.new_scripts().empty());
@@ -368,8 +370,31 @@ TEST(CoreServiceCommands, AnEventCostsItsPayloadOnceHoweverManyListen) {
         ASSERT_EQ(scripts.size(), 1u);
         // Written once; every listener adds only its own short call.
         EXPECT_LT(scripts[0].size(), payload.size() + 64 * listeners);
-        EXPECT_NE(scripts[0].find(" settle(1999, "), std::string::npos);
+        EXPECT_NE(scripts[0].find(" deliver(1999, "), std::string::npos);
     });
+}
+
+TEST(CoreServiceCommands, ListenersEndWithThePageThatMadeThem) {
+    LiveShell shell;
+    shell.run([](LiveShell& live) {
+        ASSERT_EQ(live.call("plugin:event|listen", {{"event", "word-chosen"}, {"handler", 41}})->status, 200);
+        ASSERT_EQ(live.call("plugin:event|listen", {{"event", "other"}, {"handler", 43}})->status, 200);
+        live.layer().replace_document(live.main());
+        ASSERT_EQ(live.call("plugin:event|listen", {{"event", "word-chosen"}, {"handler", 42}})->status, 200);
+        live.new_scripts();
+        ASSERT_EQ(live.call("plugin:event|emit", {{"event", "word-chosen"}})->status, 200);
+        ASSERT_EQ(live.call("plugin:event|emit", {{"event", "other"}})->status, 200);
+        const auto scripts = live.new_scripts();
+        // Only the new page's listener: the old page's handler numbers mean nothing any more.
+        ASSERT_EQ(scripts.size(), 1u);
+        EXPECT_NE(scripts[0].find(" deliver(42, "), std::string::npos);
+        EXPECT_EQ(scripts[0].find(" deliver(41, "), std::string::npos);
+    });
+}
+
+// A message as the page script writes it: the token first.
+std::string page_message(const std::string& token, const nlohmann::json& rest) {
+    return R"({"invokeKey":)" + nlohmann::json(token).dump() + "," + rest.dump().substr(1);
 }
 
 TEST(CoreServiceCommands, TheMessageRoadAnswersThroughAScriptInThePage) {
@@ -377,17 +402,18 @@ TEST(CoreServiceCommands, TheMessageRoadAnswersThroughAScriptInThePage) {
     shell.run([](LiveShell& live) {
         live.new_scripts();
         const std::string token = live.manager()->ipc_token;
+        live.layer().post_script_message(
+            live.main(),
+            page_message(token, {{"cmd", "plugin:window|title"}, {"callback", "7"}, {"error", "8"}}));
+        live.layer().post_script_message(
+            live.main(),
+            page_message("forged", {{"cmd", "plugin:window|title"}, {"callback", "9"}, {"error", "10"}}));
+        // The right token anywhere but first is not our page script's message.
         live.layer().post_script_message(live.main(),
                                          nlohmann::json{{"cmd", "plugin:window|title"},
-                                                        {"callback", "7"},
-                                                        {"error", "8"},
+                                                        {"callback", "11"},
+                                                        {"error", "12"},
                                                         {"invokeKey", token}}
-                                             .dump());
-        live.layer().post_script_message(live.main(),
-                                         nlohmann::json{{"cmd", "plugin:window|title"},
-                                                        {"callback", "9"},
-                                                        {"error", "10"},
-                                                        {"invokeKey", "forged"}}
                                              .dump());
         EXPECT_EQ(live.new_scripts(), (std::vector<std::string>{
                                       "window.__LORVAN_INTERNALS__.settleCall(\"7\", \"Lorvan Dictionary\");"}));

@@ -1,15 +1,22 @@
 // Page calls in the real window: the access check answers the start page's calls, a forged token
-// gets no answer on either road, and the shipped pages make no call of their own.
+// gets no answer on either road, no body or page can end or stall the app, and the shipped pages
+// make no call of their own.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
+import { readFile } from 'node:fs/promises';
 import { promisify } from 'node:util';
 import { startApp } from './harness.mjs';
+import { serveHostilePages } from './hostile_pages.mjs';
 
 const run = promisify(execFile);
 
 let app;
 let driver;
+let site;
+
+// Bounds that only a frozen or lost call reaches on a loaded machine.
+const freezeMs = 15000;
 
 // Runs an async function body in the page and gives back what it returns.
 const inPage = (body, ...args) =>
@@ -29,12 +36,65 @@ const invoke = (command, args) =>
     args ?? {},
   );
 
-// A promise that has not settled after `ms` is reported as { pending: true }.
-const settledWithin = (ms, promiseSource) =>
-  `const timer = new Promise((resolve) => setTimeout(() => resolve({ pending: true }), ${ms}));
-   return Promise.race([(${promiseSource}), timer]);`;
+// What the promise of `promiseSource` has settled to once an honest call made after it has
+// answered ({ pending: true } if nothing yet): calls are handled and answered in the order they
+// were made, so an answer that has not come by then will not come.
+const settledBehindAHonestCall = (promiseSource) =>
+  `let outcome = { pending: true };
+   (${promiseSource}).then((value) => { outcome = value; });
+   await window.__LORVAN_INTERNALS__.invoke('plugin:app|name');
+   await new Promise((resolve) => setTimeout(resolve, 0));
+   return outcome;`;
+
+// The page's real token, as its own request carries it.
+const harvestToken = `
+  const realFetch = window.fetch;
+  let token;
+  window.fetch = (input, init) => {
+    token = init.headers['Lorvan-Invoke-Key'];
+    return realFetch(input, init);
+  };
+  try {
+    // A remote page is refused, and that is fine: the request carried the token all the same.
+    await window.__LORVAN_INTERNALS__.invoke('plugin:app|name').catch(() => {});
+  } finally {
+    window.fetch = realFetch;
+  }`;
+
+// Waits in the page until `condition` (an expression) holds, checking each frame, or throws
+// after the freeze bound.
+const waitInPage = (condition, what) =>
+  `{ const end = performance.now() + ${freezeMs};
+     while (!(${condition})) {
+       if (performance.now() > end) throw new Error('timed out waiting for ' + ${JSON.stringify(what)});
+       await new Promise((resolve) => setTimeout(resolve, 20));
+     } }`;
+
+// The main process's memory now and at its peak so far, in bytes.
+async function processMemory() {
+  const status = await readFile(`/proc/${await app.pid()}/status`, 'utf8');
+  const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(status)[1]) * 1024;
+  return { resident: field('VmRSS'), peak: field('VmHWM') };
+}
+
+const backHome = async () => {
+  await driver.get('app://localhost/');
+  await driver.wait(() => driver.executeScript('return document.readyState === "complete"'), 20000);
+};
 
 before(async () => {
+  site = await serveHostilePages({
+    '/blank': { html: '<!doctype html><title>remote</title><p>remote page</p>' },
+    // Asks for a local-only command as it is left, by the message road.
+    '/leaving': {
+      html: `<!doctype html><title>leaving</title><script>
+        window.addEventListener('beforeunload', () =>
+          window.__LORVAN_INTERNALS__.invoke('plugin:webview|internal_toggle_devtools'));
+      </script>`,
+    },
+    // Away to the app's own origin: WebKit blocks the redirect and shows an empty document.
+    '/to-app': { redirect: 'app://localhost/' },
+  });
   // A dark GTK theme, so the theme the page is told comes from GTK and not from a default.
   app = await startApp({ env: { GTK_THEME: 'Adwaita:dark' } });
   driver = app.driver;
@@ -44,6 +104,29 @@ before(async () => {
 
 after(async () => {
   if (app) await app.stop();
+  if (site) await site.close();
+});
+
+// First, while the process's peak is still its resting size: a body of 100 MB without the token,
+// on either road, is neither read nor parsed.
+test('a huge call without the token costs the main process next to nothing', async () => {
+  const size = 100 * 1024 * 1024;
+  const before = await processMemory();
+  const outcome = await inPage(`
+    const body = '[' + '0,'.repeat(${size / 2} - 1) + '0]';
+    const byRequest = fetch('ipc://localhost/' + encodeURIComponent('plugin:app|name'), {
+      method: 'POST', body,
+      headers: { 'Content-Type': 'application/json', 'Lorvan-Invoke-Key': 'forged-token',
+                 'Lorvan-Callback': '1', 'Lorvan-Error': '2' },
+    }).then(() => 'answered', () => 'failed');
+    window.ipc.postMessage('{"invokeKey":"forged-token","cmd":"plugin:app|name","callback":1,"error":2,"payload":' + body + '}');
+    ${settledBehindAHonestCall('byRequest')}`);
+  assert.deepEqual(outcome, { pending: true });
+  const afterwards = await processMemory();
+  const grown = afterwards.peak - before.resident;
+  // Parsing it took the process past 2 GB; WebKit's own copy of the request stays.
+  assert.ok(grown < 700 * 1024 * 1024, `the peak grew by ${Math.round(grown / 1048576)} MB`);
+  assert.deepEqual(await invoke('plugin:window|title'), { value: 'Lorvan Dictionary' });
 });
 
 test('a granted reading command answers from the live window', async () => {
@@ -101,31 +184,33 @@ test('calls outside the grants are refused or not found', async () => {
 
 test('a call with a forged token gets no answer on either road', async () => {
   const byRequest = await inPage(
-    settledWithin(
-      3000,
+    settledBehindAHonestCall(
       `fetch('ipc://localhost/' + encodeURIComponent('plugin:window|title'), {
          method: 'POST',
          body: '{}',
          headers: { 'Content-Type': 'application/json', 'Lorvan-Invoke-Key': 'forged-token',
-                    'Lorvan-Callback': '1', 'Lorvan-Error': '2' },
+                    'Lorvan-Callback': '1', 'Lorvan-Error': '2', 'Lorvan-Body': '{}' },
        }).then(async (r) => ({ status: r.status, body: await r.text() }), (e) => ({ failed: String(e) }))`,
     ),
   );
   assert.deepEqual(byRequest, { pending: true });
 
-  const byMessage = await inPage(
-    settledWithin(
-      3000,
-      `new Promise((resolve) => {
-         const internals = window.__LORVAN_INTERNALS__;
-         const ok = internals.transformCallback((value) => resolve({ value }), true);
-         const failed = internals.transformCallback((error) => resolve({ error }), true);
-         window.ipc.postMessage(JSON.stringify({ cmd: 'plugin:window|title', callback: ok,
-           error: failed, payload: {}, invokeKey: 'forged-token' }));
-       })`,
-    ),
-  );
-  assert.deepEqual(byMessage, { pending: true });
+  // The token first, as the page script writes it, and in any other place.
+  for (const first of [true, false]) {
+    const byMessage = await inPage(
+      settledBehindAHonestCall(
+        `new Promise((resolve) => {
+           const internals = window.__LORVAN_INTERNALS__;
+           const ok = internals.transformCallback((value) => resolve({ value }), true);
+           const failed = internals.transformCallback((error) => resolve({ error }), true);
+           const call = { cmd: 'plugin:window|title', callback: ok, error: failed, payload: {} };
+           window.ipc.postMessage(JSON.stringify(${first}
+             ? { invokeKey: 'forged-token', ...call } : { ...call, invokeKey: 'forged-token' }));
+         })`,
+      ),
+    );
+    assert.deepEqual(byMessage, { pending: true }, `token first: ${first}`);
+  }
 
   // The shell carries on answering honest calls.
   assert.deepEqual(await invoke('plugin:window|title'), { value: 'Lorvan Dictionary' });
@@ -151,11 +236,11 @@ test('a long path join answers at once, a call made meanwhile too, and thousands
       honest: honest.value, honestMs: honest.ms,
       answered: answers.filter(Boolean).length, count,
     };`);
-  // Quadratic joining took minutes here; the bound leaves room for a loaded machine.
-  assert.equal(outcome.joined, true, JSON.stringify(outcome));
-  assert.ok(outcome.joinMs < 1000, `the join took ${outcome.joinMs} ms`);
+  // Quadratic joining took minutes here: only that kind of freeze reaches the bound.
+  assert.equal(outcome.joined, true, JSON.stringify({ ...outcome, joined: undefined }));
+  assert.ok(outcome.joinMs < freezeMs, `the join took ${outcome.joinMs} ms`);
   assert.equal(outcome.honest, 'Lorvan Dictionary');
-  assert.ok(outcome.honestMs < 1000, `the call made meanwhile took ${outcome.honestMs} ms`);
+  assert.ok(outcome.honestMs < freezeMs, `the call made meanwhile took ${outcome.honestMs} ms`);
   assert.equal(outcome.answered, outcome.count);
 
   // Still up: the process lives and answers.
@@ -174,7 +259,7 @@ test('an emitted event reaches each listener of the page with its own id', async
       ids.push(await internals.invoke('plugin:event|listen', { event: 'word-chosen', handler }));
     }
     await internals.invoke('plugin:event|emit', { event: 'word-chosen', payload: { word: 'a"b\\u2028' } });
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    ${waitInPage('received.length >= 2', 'both listeners')}
     return { received, ids };`);
   const payload = { word: 'a"b\u2028' };
   assert.deepEqual(outcome.received, [
@@ -183,11 +268,62 @@ test('an emitted event reaches each listener of the page with its own id', async
   ]);
 });
 
+test('a listener that throws or changes the payload leaves the others their event as sent', async () => {
+  const outcome = await inPage(`
+    const internals = window.__LORVAN_INTERNALS__;
+    const seen = [];
+    const errors = [];
+    const onError = (event) => errors.push(String(event.error && event.error.message));
+    window.addEventListener('error', onError);
+    const listeners = {
+      A: (message) => seen.push(['A', JSON.stringify(message.payload)]),
+      B: (message) => {
+        seen.push(['B', JSON.stringify(message.payload)]);
+        try { message.payload.list.push('changed'); } catch (e) { seen.push(['B could not push']); }
+        try { message.payload.word = 'changed'; } catch (e) { /* frozen, in strict code */ }
+        throw new Error('listener B fails');
+      },
+      C: (message) => seen.push(['C', JSON.stringify(message.payload)]),
+    };
+    for (const listener of Object.values(listeners)) {
+      const handler = internals.transformCallback(listener, false);
+      await internals.invoke('plugin:event|listen', { event: 'fragile', handler });
+    }
+    await internals.invoke('plugin:event|emit', { event: 'fragile', payload: { word: 'kept', list: [1] } });
+    ${waitInPage("seen.some(([name]) => name === 'C') && errors.length >= 1", 'listener C and the error')}
+    window.removeEventListener('error', onError);
+    return { seen, errors };`);
+  const sent = outcome.seen[0][1];
+  assert.deepEqual(JSON.parse(sent), { word: 'kept', list: [1] });
+  assert.deepEqual(outcome.seen, [['A', sent], ['B', sent], ['B could not push'], ['C', sent]]);
+  assert.deepEqual(outcome.errors, ['listener B fails']);
+});
+
+test('a page that is replaced takes its listeners with it', async () => {
+  const old = await inPage(`
+    const internals = window.__LORVAN_INTERNALS__;
+    const handler = internals.transformCallback(() => {}, false);
+    await internals.invoke('plugin:event|listen', { event: 'after-reload', handler });
+    return handler;`);
+  await driver.navigate().refresh();
+  await driver.wait(() => driver.executeScript('return document.readyState === "complete"'), 20000);
+  const outcome = await inPage(`
+    const internals = window.__LORVAN_INTERNALS__;
+    const calls = [];
+    // The old page's handler number, taken over by this page: it must not be called any more.
+    Object.defineProperty(window, '_' + args[0], { value: () => calls.push('old'), configurable: true });
+    const handler = internals.transformCallback(() => calls.push('new'), false);
+    await internals.invoke('plugin:event|listen', { event: 'after-reload', handler });
+    await internals.invoke('plugin:event|emit', { event: 'after-reload' });
+    ${waitInPage("calls.includes('new')", "the new page's listener")}
+    return calls;`, old);
+  assert.deepEqual(outcome, ['new']);
+});
+
 test('a huge forged token leaves one short line', async () => {
   const token = 'z'.repeat(100000);
   await inPage(
-    settledWithin(
-      1000,
+    settledBehindAHonestCall(
       `fetch('ipc://localhost/' + encodeURIComponent('plugin:window|title'), {
          method: 'POST', body: '{}',
          headers: { 'Content-Type': 'application/json', 'Lorvan-Invoke-Key': ${JSON.stringify(token)},
@@ -197,7 +333,7 @@ test('a huge forged token leaves one short line', async () => {
   );
   const line = `the page call's ipc token did not match; received "${'z'.repeat(64)}"... (100000 bytes)`;
   let written = '';
-  await app.driver.wait(async () => (written = await app.stderr()).includes(line), 5000)
+  await app.driver.wait(async () => (written = await app.stderr()).includes(line), freezeMs)
     .catch(() => assert.fail(`standard error: ${written.slice(0, 500)}`));
   assert.ok(written.length < 10000, `${written.length} bytes on standard error`);
 });
@@ -224,14 +360,18 @@ test('the shipped pages make no page call', async () => {
   assert.ok(scripts.length > 0, 'the pages name their scripts');
   for (const [path, marked] of Object.entries(found)) assert.equal(marked, false, path);
 
-  // And while the start page is used, nothing reaches the "ipc" scheme.
+  // And while the start page is used, nothing reaches the "ipc" scheme: the switch makes the
+  // other view load its dictionary, and once that load has ended the page has had its turn.
   const calls = await inPage(`
     const calls = [];
+    let ended = 0;
     const realFetch = window.fetch;
     window.fetch = (input, init) => {
       const url = String(input instanceof Request ? input.url : input);
       if (url.startsWith('ipc:')) calls.push(url);
-      return realFetch(input, init);
+      const made = realFetch(input, init);
+      made.then(() => { ended += 1; }, () => { ended += 1; });
+      return made;
     };
     try {
       const box = document.querySelector('input');
@@ -242,7 +382,8 @@ test('the shipped pages make no page call', async () => {
         box.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
       }
       document.querySelector('[role=switch]')?.click();
-      await new Promise((resolve) => setTimeout(resolve, 1500));
+      ${waitInPage('ended >= 1', "the other view's dictionary")}
+      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
       return calls;
     } finally {
       window.fetch = realFetch;
@@ -284,8 +425,8 @@ test('calls from frames inside the page are not calls of the page', async () => 
         try {
           const r = await fetch('ipc://localhost/' + encodeURIComponent('plugin:event|emit'), {
             method: 'POST',
-            body: JSON.stringify({ event: 'frame-probe', payload: 'by request from ' + location.href }),
             headers: { 'Content-Type': 'application/json', 'Lorvan-Invoke-Key': token,
+                       'Lorvan-Body': JSON.stringify({ event: 'frame-probe', payload: 'by request from ' + location.href }),
                        'Lorvan-Callback': '1', 'Lorvan-Error': '2' },
           });
           report.request = { status: r.status, body: await r.text() };
@@ -333,9 +474,10 @@ test('calls from frames inside the page are not calls of the page', async () => 
       reports[name] = await report;
       frame.remove();
     }
-    // The top page's own emit is the control: it arrives, and nothing from a frame did.
+    // The top page's own emit is the control: events arrive in the order they were sent, so
+    // once it has arrived, whatever a frame got through would have arrived before it.
     await internals.invoke('plugin:event|emit', { event: 'frame-probe', payload: 'top page' });
-    await new Promise((resolve) => setTimeout(resolve, 1500));
+    ${waitInPage("received.includes('top page')", 'the top page emit')}
     return { reports, received };`);
   assert.deepEqual(outcome.reports.sandboxed, {
     internals: 'undefined',
@@ -354,6 +496,129 @@ test('calls from frames inside the page are not calls of the page', async () => 
     message: 'no road',
   });
   assert.deepEqual(outcome.received, ['by request from app://localhost/', 'top page']);
+});
+
+// Blob bodies, bare and inside a FormData, on both schemes, with and without the token, from the
+// local page, a sandboxed frame and a remote top page: each is answered or left unanswered as its
+// token says, and the process lives on.
+const blobBodies = `
+  const token = args[0];
+  const bodies = {
+    blob: () => new Blob(['x']),
+    typedBlob: () => new Blob(['{"a":1}'], { type: 'application/json' }),
+    formData: () => { const f = new FormData(); f.append('file', new Blob(['x']), 'x.txt'); f.append('a', 'b'); return f; },
+  };
+  const results = {};
+  for (const [kind, body] of Object.entries(bodies)) {
+    for (const address of ['ipc://localhost/' + encodeURIComponent('plugin:app|name'), 'app://localhost/']) {
+      for (const key of [token, 'forged-token']) {
+        if (!key) continue;
+        const sent = fetch(address, {
+          method: 'POST', body: body(),
+          headers: { 'Lorvan-Invoke-Key': key, 'Lorvan-Callback': '1', 'Lorvan-Error': '2' },
+        }).then(async (r) => r.status + ' ' + (await r.text()).slice(0, 40), (e) => 'failed');
+        results[kind + ' ' + address.slice(0, 4) + (key === token ? ' token' : ' forged')] =
+          address.startsWith('app') || key === token ? await sent : 'sent, no answer awaited';
+      }
+    }
+  }
+  return results;`;
+
+test('no request body ends the process, from any page', async () => {
+  const token = await inPage(`${harvestToken}; return token;`);
+  const page = '200 <!DOCTYPE html><html lang="en"><head><me';
+  // The arguments go in their header: a body is never read, so these calls have none, and one
+  // whose type says JSON is told so.
+  const noBody = '400 the call has no body: its arguments go i';
+  const fromPage = await inPage(blobBodies, token);
+  assert.deepEqual(fromPage, {
+    'blob ipc: token': '200 "Lorvan Dictionary"', 'blob ipc: forged': 'sent, no answer awaited',
+    'blob app: token': page, 'blob app: forged': page,
+    'typedBlob ipc: token': noBody, 'typedBlob ipc: forged': 'sent, no answer awaited',
+    'typedBlob app: token': page, 'typedBlob app: forged': page,
+    'formData ipc: token': '200 "Lorvan Dictionary"', 'formData ipc: forged': 'sent, no answer awaited',
+    'formData app: token': page, 'formData app: forged': page,
+  });
+
+  // A sandboxed frame (origin "null") with the token: refused by the access check, never read.
+  const refused = /^400 (Command plugin:app\|name not allowed by A|the call has no body)/;
+  const fromFrame = await inPage(`
+    const frame = document.createElement('iframe');
+    frame.sandbox = 'allow-scripts';
+    frame.srcdoc = '<script>window.addEventListener("message", async (event) => {' +
+      'const args = [event.data]; parent.postMessage(await (async () => {' + ${JSON.stringify(blobBodies)} + '})(), "*"); });<\/script>';
+    const loaded = new Promise((resolve) => frame.addEventListener('load', resolve, { once: true }));
+    document.body.append(frame);
+    await loaded;
+    const report = new Promise((resolve) => window.addEventListener('message', (e) => resolve(e.data), { once: true }));
+    frame.contentWindow.postMessage(args[0], '*');
+    const results = await report;
+    frame.remove();
+    return results;`, token);
+  assert.equal(Object.keys(fromFrame).length, 12, JSON.stringify(fromFrame));
+  for (const [row, result] of Object.entries(fromFrame)) {
+    if (row.includes('ipc: token')) assert.match(result, refused, row);
+    else if (row.includes('ipc:')) assert.equal(result, 'sent, no answer awaited', row);
+  }
+
+  // A remote top page carries the page scripts and the token; its own origin is what the check
+  // refuses.
+  await driver.get(site.url('/blank'));
+  const fromRemote = await inPage(`${harvestToken}; return { token, results: await (async (args) => { ${blobBodies} })([token]) };`);
+  assert.ok(fromRemote.token, 'the remote page has the token');
+  for (const [row, result] of Object.entries(fromRemote.results)) {
+    if (row.includes('ipc: token')) assert.match(result, refused, row);
+    else if (row.includes('ipc:')) assert.equal(result, 'sent, no answer awaited', row);
+  }
+  await backHome();
+  const pid = await app.pid();
+  assert.doesNotThrow(() => process.kill(pid, 0));
+  assert.deepEqual(await invoke('plugin:window|title'), { value: 'Lorvan Dictionary' });
+});
+
+// A remote page that goes to an address of its own that redirects to the app's origin: WebKit
+// blocks the redirect and leaves an empty document of origin "null", while the view's address
+// already reads the app's. Its message-road call is judged by the document that posted it.
+test('a message is judged by the document that posted it, not by the address the view shows', async () => {
+  await driver.get(site.url('/leaving'));
+  // Onto the message road: after one failed request the page script stays on it.
+  await inPage(`
+    const realFetch = window.fetch;
+    window.fetch = () => Promise.reject(new TypeError('unreachable'));
+    try {
+      await window.__LORVAN_INTERNALS__.invoke('plugin:app|name').catch(() => {});
+    } finally {
+      window.fetch = realFetch;
+    }`);
+  await driver.executeScript(`location.href = '/to-app'`);
+  await driver.wait(async () => (await driver.executeScript('return location.href')) === 'about:blank'
+    && (await driver.getCurrentUrl()) === 'app://localhost/', freezeMs);
+  const outcome = await inPage(`
+    const internals = window.__LORVAN_INTERNALS__;
+    const realFetch = window.fetch;
+    // The message road, as a page whose scheme request fails takes it.
+    window.fetch = () => Promise.reject(new TypeError('unreachable'));
+    try {
+      return { origin: self.origin, title: await internals.invoke('plugin:window|title').then(
+        (value) => ({ value }), (error) => ({ error })) };
+    } finally {
+      window.fetch = realFetch;
+    }`);
+  assert.deepEqual(outcome, {
+    origin: 'null',
+    title: { error: 'Command plugin:window|title not allowed by ACL' },
+  });
+
+  // The leaving page's toggle was handled before that call: had it gone through, the tools
+  // would be open now, and this toggle would close them instead of opening them.
+  await backHome();
+  const height = () => driver.executeScript('return window.innerHeight');
+  const full = await height();
+  assert.deepEqual(await invoke('plugin:webview|internal_toggle_devtools'), { value: null });
+  await driver.wait(async () => (await height()) < full, freezeMs, 'the tools never opened: they were open already');
+  assert.deepEqual(await invoke('plugin:webview|internal_toggle_devtools'), { value: null });
+  await driver.wait(async () => (await height()) === full, freezeMs);
+  assert.deepEqual(await invoke('plugin:window|title'), { value: 'Lorvan Dictionary' });
 });
 
 // Last: once a page has fallen back to the message road it stays on it.

@@ -86,17 +86,24 @@ std::expected<PageCall, std::string> page_call_from_request(const SchemeRequest&
     if (const std::string* token = find_header(request, ipc_token_header)) call.token = *token;
     if (const std::string* id = find_header(request, ipc_callback_header)) call.callback_id = *id;
     if (const std::string* id = find_header(request, ipc_error_header)) call.error_id = *id;
-    for (const HttpHeader& header : request.headers) call.headers.emplace_back(header.name, header.value);
+    const std::string* carried = find_header(request, ipc_body_header);
+    for (const HttpHeader& header : request.headers)
+        if (&header.value != carried) call.headers.emplace_back(header.name, header.value);
 
     const std::string* type = find_header(request, "Content-Type");
-    const bool is_json = type && type->starts_with("application/json");
+    const bool is_json = carried || (type && type->starts_with("application/json"));
     if (is_json) {
-        const std::string_view text(reinterpret_cast<const char*>(request.body.data()),
-                                    request.body.size());
+        const std::string_view text =
+            carried ? std::string_view(*carried)
+                    : std::string_view(reinterpret_cast<const char*>(request.body.data()),
+                                       request.body.size());
+        // Where bodies are never read (WebKitGTK) a call without the header has none to give.
+        if (text.empty())
+            return std::unexpected(std::string("the call has no body: its arguments go in the \"") +
+                                   std::string(ipc_body_header) + "\" header");
         if (!json_depth_within(text, page_call_max_depth))
             return std::unexpected("the call's body nests too deeply");
-        nlohmann::json body = nlohmann::json::parse(request.body.begin(), request.body.end(),
-                                                    nullptr, false);
+        nlohmann::json body = nlohmann::json::parse(text, nullptr, false);
         if (body.is_discarded()) return std::unexpected("the call's body is not JSON");
         call.body = std::move(body);
     } else if (!request.body.empty()) {
@@ -137,19 +144,20 @@ void answer_ipc_request(const PageCallSite& site, const SchemeRequest& request,
             {"Access-Control-Allow-Methods", "POST, OPTIONS"},
             {"Access-Control-Allow-Headers",
              "Content-Type, " + std::string(ipc_token_header) + ", " +
-                 std::string(ipc_callback_header) + ", " + std::string(ipc_error_header)},
+                 std::string(ipc_callback_header) + ", " + std::string(ipc_error_header) + ", " +
+                 std::string(ipc_body_header)},
         };
         respond(std::move(response));
         return;
     }
+    // Before the body: what cannot be answered is not worth reading.
+    const std::string* token = find_header(request, ipc_token_header);
+    if (!token || !tokens_equal(*token, site.ipc_token)) {
+        report_wrong_token(token ? *token : std::string());
+        return;
+    }
     auto call = page_call_from_request(request);
     if (!call) {
-        // Even a call that cannot be read gets no answer without the right token.
-        const std::string* token = find_header(request, ipc_token_header);
-        if (!token || !tokens_equal(*token, site.ipc_token)) {
-            report_wrong_token(token ? *token : std::string());
-            return;
-        }
         respond(ipc_answer_response(std::unexpected(call.error()), allowed_origin));
         return;
     }
@@ -197,8 +205,23 @@ std::string page_answer_script(const PageCall& call, const PageAnswer& answer) {
            id.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace) + ", " + value_text + ");";
 }
 
+std::expected<void, std::string> message_token_check(std::string_view message,
+                                                     std::string_view token) {
+    constexpr std::string_view opening = R"({"invokeKey":")";
+    if (!message.starts_with(opening)) return std::unexpected(std::string());
+    const std::string_view rest = message.substr(opening.size());
+    // The token has no character that JSON escapes, so it stands as it is, closed by a quote.
+    const std::string_view sent = rest.substr(0, rest.find('"'));
+    if (sent.size() == rest.size() || !tokens_equal(sent, token)) return std::unexpected(std::string(sent));
+    return {};
+}
+
 void answer_ipc_message(const PageCallSite& site, std::string_view message,
                         std::string page_address, std::function<void(std::string)> run_script) {
+    if (auto checked = message_token_check(message, site.ipc_token); !checked) {
+        report_wrong_token(checked.error());
+        return;
+    }
     auto call = page_call_from_message(message, std::move(page_address));
     if (!call) return;  // no identifiers to answer to
     PageCall kept = *call;

@@ -20,6 +20,14 @@ bool EventListenerRegistry::unlisten(const std::string& event, std::uint32_t id)
     return removed > 0;
 }
 
+void EventListenerRegistry::forget_webview(const std::string& webview_label) {
+    std::lock_guard lock(mutex_);
+    for (auto found = listeners_.begin(); found != listeners_.end();) {
+        std::erase_if(found->second, [&](const auto& l) { return l.webview_label == webview_label; });
+        found = found->second.empty() ? listeners_.erase(found) : std::next(found);
+    }
+}
+
 std::vector<EventListener> EventListenerRegistry::listeners(const std::string& event) const {
     std::lock_guard lock(mutex_);
     auto found = listeners_.find(event);

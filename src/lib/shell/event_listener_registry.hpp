@@ -20,6 +20,8 @@ class EventListenerRegistry {
 public:
     std::uint32_t listen(const std::string& event, std::string webview_label, std::uint32_t handler);
     bool unlisten(const std::string& event, std::uint32_t id);
+    // Every listener of that web view, as its page is replaced: their handlers went with it.
+    void forget_webview(const std::string& webview_label);
     std::vector<EventListener> listeners(const std::string& event) const;
 
 private:

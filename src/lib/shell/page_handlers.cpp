@@ -103,4 +103,12 @@ ScriptMessageHandler make_script_message_handler(const ShellHandle& shell, Windo
     };
 }
 
+std::function<void()> make_document_replaced_handler(const ShellHandle& shell,
+                                                     std::string webview_label) {
+    std::weak_ptr<ShellManager> weak = shell;
+    return [weak, webview_label] {
+        if (auto alive = weak.lock()) alive->listeners.forget_webview(webview_label);
+    };
+}
+
 }  // namespace lorvan

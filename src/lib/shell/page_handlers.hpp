@@ -14,5 +14,8 @@ SchemeHandler make_ipc_scheme_handler(const ShellHandle& shell, WindowId window,
                                       std::string webview_label);
 ScriptMessageHandler make_script_message_handler(const ShellHandle& shell, WindowId window,
                                                  std::string webview_label);
+// Ends the web view's event listeners when a new document replaces its page.
+std::function<void()> make_document_replaced_handler(const ShellHandle& shell,
+                                                     std::string webview_label);
 
 }  // namespace lorvan

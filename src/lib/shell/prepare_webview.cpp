@@ -69,6 +69,8 @@ std::expected<PreparedWebView, ShellError> prepare_webview(const ShellHandle& sh
         options.schemes.push_back(
             {std::string(ipc_scheme), make_ipc_scheme_handler(shell, window, window_label)});
     options.on_script_message = make_script_message_handler(shell, window, window_label);
+    options.ipc_token = shell->ipc_token;
+    options.on_document_replaced = make_document_replaced_handler(shell, window_label);
 
     options.init_scripts = page_init_scripts(*shell, window_label, window_label);
     options.init_scripts.push_back(layer.ipc_object_script());

@@ -168,4 +168,10 @@ void HeadlessLayer::post_script_message(WindowId window, const std::string& mess
     if (view.options.on_script_message) view.options.on_script_message(view.current_address, message);
 }
 
+void HeadlessLayer::replace_document(WindowId window) {
+    auto found = windows_.find(window);
+    if (found == windows_.end() || !found->second.web_view) return;
+    if (auto& replaced = found->second.web_view->options.on_document_replaced) replaced();
+}
+
 }  // namespace lorvan

@@ -63,6 +63,9 @@ public:
     // As a page posting `message` through window.ipc.postMessage.
     void post_script_message(WindowId window, const std::string& message);
 
+    // As a reload of the window's page: a new document takes the web view's place.
+    void replace_document(WindowId window);
+
     const std::map<WindowId, WindowRecord>& windows() const { return windows_; }
 
 private:

@@ -54,8 +54,10 @@ struct WindowOptions {
     std::optional<WindowIconPixels> icon;
 };
 
-// A text that a page posted through its `ipc` object, with the address of the page that posted
-// it. A layer that cannot tell which frame posted lets no frame but the top one post.
+// A text that a page posted through its `ipc` object, with the address of the document that
+// posted it ("null" for a document of an opaque origin), never the web view's current address:
+// during a load that is already the next page's. A layer that cannot tell which frame posted
+// lets no frame but the top one post.
 using ScriptMessageHandler =
     std::function<void(const std::string& page_uri, const std::string& message)>;
 
@@ -66,6 +68,9 @@ struct WebViewOptions {
     std::vector<RegisteredScheme> schemes;   // in registration order
     std::vector<std::string> init_scripts;   // run in every page, in this order, before its own
     ScriptMessageHandler on_script_message;  // the "ipc" message channel
+    std::string ipc_token;                   // for the layer's own scripts on that channel
+    // A new document has replaced the page (a load, a reload): what the old one set up is over.
+    std::function<void()> on_document_replaced;
     std::optional<std::string> user_agent;
 };
 

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "webview/gtk_theme.hpp"
@@ -24,6 +26,22 @@ class WebKitGtkLayer;
 
 // The script world in which the "ipc" message handler and its relay live.
 constexpr const char* ipc_world = "lorvan-ipc";
+
+// A page script with the token written over its placeholder as a JSON string.
+std::string with_token(std::string_view script, std::string_view token) {
+    std::string quoted = "\"";
+    for (char c : token) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    std::string text(script);
+    constexpr std::string_view placeholder = "__LORVAN_IPC_TOKEN__";
+    for (std::size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + quoted.size()))
+        text.replace(at, placeholder.size(), quoted);
+    return text;
+}
 
 struct GtkWindowRecord {
     WebKitGtkLayer* layer = nullptr;
@@ -150,7 +168,7 @@ public:
         // WebKitGTK does not say which frame posted a script message, so nothing but the top
         // frame may post: the page scripts (with the ipc token) go into the top frame only, and
         // the "ipc" handler exists only in a script world of ours whose one script, the relay,
-        // runs in the top frame only. The reported page address is then the poster's own.
+        // runs in the top frame only. The relay names the document that posted, as it reads it.
         WebKitUserContentManager* content = webkit_user_content_manager_new();
         for (const std::string& script : options.init_scripts) {
             WebKitUserScript* user_script = webkit_user_script_new(
@@ -159,7 +177,7 @@ public:
             webkit_user_content_manager_add_script(content, user_script);
             webkit_user_script_unref(user_script);
         }
-        const std::string relay(page_script_ipc_relay_webkit());
+        const std::string relay = with_token(page_script_ipc_relay_webkit(), options.ipc_token);
         WebKitUserScript* relay_script = webkit_user_script_new_for_world(
             relay.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, ipc_world, nullptr, nullptr);
@@ -182,6 +200,7 @@ public:
             webkit_settings_set_user_agent(webkit_web_view_get_settings(record.web_view),
                                            options.user_agent->c_str());
         g_signal_connect(view, "close", G_CALLBACK(on_web_view_close), &record);
+        g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &record);
         g_signal_connect(webkit_web_view_get_inspector(record.web_view), "closed",
                          G_CALLBACK(on_inspector_closed), &record);
         record.web_view_options = std::move(options);
@@ -464,20 +483,42 @@ private:
         static_cast<GtkWindowRecord*>(data)->devtools_open = false;
     }
 
+    // A committed load means a new document in the view; a same-document navigation commits
+    // nothing.
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        auto* record = static_cast<GtkWindowRecord*>(data);
+        if (event != WEBKIT_LOAD_COMMITTED || !record->web_view_options.on_document_replaced) return;
+        auto replaced = record->web_view_options.on_document_replaced;
+        record->layer->handle([&] { replaced(); });
+    }
+
+    // The text property `name` of a message object, or nothing.
+    static std::optional<std::string> text_property(JSCValue* object, const char* name) {
+        JSCValue* value = jsc_value_object_get_property(object, name);
+        std::optional<std::string> text;
+        if (value && jsc_value_is_string(value)) {
+            char* chars = jsc_value_to_string(value);
+            if (chars) text = std::string(chars);
+            g_free(chars);
+        }
+        if (value) g_object_unref(value);
+        return text;
+    }
+
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                   gpointer data) {
         auto* record = static_cast<GtkWindowRecord*>(data);
         if (!record->web_view_options.on_script_message) return;
+        // Only the relay of our own world can post (see create_web_view): an object with the
+        // posting document's address and the page's text. webkit_web_view_get_uri() would name
+        // the view's active address, which during a load is already the next page's.
         JSCValue* value = webkit_javascript_result_get_js_value(result);
-        if (!jsc_value_is_string(value)) return;  // the channel carries texts only
-        char* text = jsc_value_to_string(value);
-        std::string message = text ? text : "";
-        g_free(text);
-        // Only the top frame can post (see create_web_view), so its address is the poster's.
-        const char* uri = webkit_web_view_get_uri(record->web_view);
-        std::string page = uri ? uri : "";
+        if (!jsc_value_is_object(value)) return;
+        const std::optional<std::string> page = text_property(value, "address");
+        const std::optional<std::string> message = text_property(value, "message");
+        if (!page || !message) return;
         ScriptMessageHandler handler = record->web_view_options.on_script_message;
-        record->layer->handle([&] { handler(page, message); });
+        record->layer->handle([&] { handler(*page, *message); });
     }
 
     static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,

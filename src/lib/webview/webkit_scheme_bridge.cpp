@@ -74,23 +74,10 @@ std::expected<SchemeRequest, std::string> read_webkit_scheme_request(
         while (soup_message_headers_iter_next(&iter, &name, &value))
             record.headers.push_back({name, value ? value : ""});
     }
-    if (GInputStream* body = webkit_uri_scheme_request_get_http_body(request)) {
-        // Bounded reads: asking the stream for everything at once can abort the web process.
-        std::uint8_t chunk[http_form_body_chunk];
-        for (;;) {
-            GError* error = nullptr;
-            const gssize got = g_input_stream_read(body, chunk, sizeof chunk, nullptr, &error);
-            if (got < 0) {
-                std::string text = error ? error->message : "read failed";
-                g_clear_error(&error);
-                g_object_unref(body);
-                return std::unexpected("reading the request body failed: " + text);
-            }
-            if (got == 0) break;
-            record.body.insert(record.body.end(), chunk, chunk + got);
-        }
-        g_object_unref(body);
-    }
+    // The body is never asked for: WebKit builds its stream here from the request's form data,
+    // and a body holding a Blob (its bytes live in the network process) ends this process inside
+    // webkit_uri_scheme_request_get_http_body, with nothing public to tell such a body beforehand.
+    // Page calls carry their arguments in a header instead (ipc.js), assets need no body.
     return record;
 }
 

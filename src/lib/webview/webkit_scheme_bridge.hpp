@@ -12,7 +12,8 @@
 
 namespace lorvan {
 
-// Reads the body in bounded chunks; an error for a failed read.
+// Method, address and headers; the body always stays empty (see the source for why). An error
+// only where a layer could not read the request.
 std::expected<SchemeRequest, std::string> read_webkit_scheme_request(
     WebKitURISchemeRequest* request);
 

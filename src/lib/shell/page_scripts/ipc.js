@@ -2,7 +2,7 @@
 // that the shell settles. Calls go as a POST on the "ipc" scheme; when such a request fails,
 // this and every later call go as a message through window.ipc.postMessage, and the shell
 // answers them with settleCall. The shell writes the ipc token over the placeholder below, as a
-// JSON string.
+// JSON string. A message begins with the token, so the host can refuse it before reading on.
 // The script runs twice in each page, so the second run leaves the first one's functions be.
 (function () {
   const internals = window.__LORVAN_INTERNALS__;
@@ -12,23 +12,37 @@
   let byMessage = false;
 
   // Pages under the WebView2-style http form reach the scheme as http://ipc.localhost/.
+  function httpForm() {
+    return window.location.protocol === 'http:' || window.location.protocol === 'https:';
+  }
+
   function callAddress(command) {
-    const httpForm = window.location.protocol === 'http:' || window.location.protocol === 'https:';
-    const base = httpForm ? 'http://ipc.localhost/' : 'ipc://localhost/';
-    return base + encodeURIComponent(command);
+    return (httpForm() ? 'http://ipc.localhost/' : 'ipc://localhost/') + encodeURIComponent(command);
   }
 
   function isBytes(value) {
     return value instanceof ArrayBuffer || ArrayBuffer.isView(value);
   }
 
+  // Bytes travel as a list of numbers wherever the body is JSON text.
+  function asJsonValue(args) {
+    if (args instanceof ArrayBuffer) return Array.from(new Uint8Array(args));
+    if (ArrayBuffer.isView(args))
+      return Array.from(new Uint8Array(args.buffer, args.byteOffset, args.byteLength));
+    return args;
+  }
+
+  // A header value holds characters up to U+00FF only: the rest go as JSON escapes.
+  function headerJson(value) {
+    const text = JSON.stringify(value === undefined ? {} : value) ?? 'null';
+    return text.replace(/[\u007f-\uffff]/g,
+      (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'));
+  }
+
   function sendAsMessage(command, args, callback, error) {
-    let payload = args;
-    if (args instanceof ArrayBuffer) payload = Array.from(new Uint8Array(args));
-    else if (ArrayBuffer.isView(args))
-      payload = Array.from(new Uint8Array(args.buffer, args.byteOffset, args.byteLength));
+    const payload = asJsonValue(args);
     window.ipc.postMessage(
-      JSON.stringify({ cmd: command, callback, error, payload, invokeKey }),
+      JSON.stringify({ invokeKey, cmd: command, callback, error, payload }),
     );
   }
 
@@ -40,17 +54,23 @@
   }
 
   function sendAsRequest(command, args, callback, error, settle) {
-    const bytes = isBytes(args);
-    fetch(callAddress(command), {
-      method: 'POST',
-      body: bytes ? args : JSON.stringify(args === undefined ? {} : args),
-      headers: {
-        'Content-Type': bytes ? 'application/octet-stream' : 'application/json',
-        'Lorvan-Invoke-Key': invokeKey,
-        'Lorvan-Callback': String(callback),
-        'Lorvan-Error': String(error),
-      },
-    }).then(
+    const headers = {
+      'Content-Type': 'application/json',
+      'Lorvan-Invoke-Key': invokeKey,
+      'Lorvan-Callback': String(callback),
+      'Lorvan-Error': String(error),
+    };
+    const init = { method: 'POST', headers };
+    if (httpForm()) {
+      const bytes = isBytes(args);
+      init.body = bytes ? args : JSON.stringify(args === undefined ? {} : args);
+      if (bytes) headers['Content-Type'] = 'application/octet-stream';
+    } else {
+      // The scheme form's host reads no request body (a Blob body would end it): the arguments
+      // ride in a header of their own.
+      headers['Lorvan-Body'] = headerJson(asJsonValue(args));
+    }
+    fetch(callAddress(command), init).then(
       (response) =>
         readAnswer(response).then(
           (value) => settle(response.ok ? callback : error, value),

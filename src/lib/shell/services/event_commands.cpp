@@ -40,14 +40,26 @@ std::string ascii_json(const nlohmann::json& value) {
 
 // One script a web view for all its listeners: the payload is written once, so an event costs
 // its payload plus a short call a listener, however many listeners a page has asked for.
+// Listeners share that one payload, frozen all the way down first (one pass over it), so no
+// listener sees what another did to it; copies for each would cost payload times listeners.
+// A listener that throws has its error reported to the page's console, and the next one runs.
 // Every value goes in as ASCII-only JSON.
 std::string delivery_script(const std::string& event, const std::string& payload_text,
                             const std::vector<const EventListener*>& listeners) {
     std::string script =
-        "(function (event, payload) { const settle = window.__LORVAN_INTERNALS__.settleCall;";
+        "(function (event, payload) {"
+        " const settle = window.__LORVAN_INTERNALS__.settleCall;"
+        " const report = typeof reportError === 'function' ? reportError"
+        " : (error) => setTimeout(() => { throw error; });"
+        " const open = [payload];"
+        " while (open.length) { const value = open.pop();"
+        " if (value && typeof value === 'object' && !Object.isFrozen(value)) {"
+        " Object.freeze(value); for (const inner of Object.values(value)) open.push(inner); } }"
+        " const deliver = (handler, id) => {"
+        " try { settle(handler, Object.freeze({ event, id, payload })); } catch (error) { report(error); } };";
     for (const EventListener* listener : listeners)
-        script += " settle(" + std::to_string(listener->handler) + ", { event, id: " +
-                  std::to_string(listener->id) + ", payload });";
+        script += " deliver(" + std::to_string(listener->handler) + ", " +
+                  std::to_string(listener->id) + ");";
     script += " })(" + ascii_json(event) + ", " + payload_text + ");";
     return script;
 }
