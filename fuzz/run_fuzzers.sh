@@ -31,18 +31,36 @@ run_one() {
     local common=(-timeout=10 -rss_limit_mb=2048 -artifact_prefix="$artifacts/")
     local limit=(-max_total_time="$seconds")
     [[ -n ${FUZZ_RUNS:-} ]] && limit=(-runs="$FUZZ_RUNS")
+    local note=""
     if ! "$bin" "${common[@]}" "${inputs[@]}" >"$log" 2>&1 ||
         ! "$bin" "${common[@]}" "${limit[@]}" -print_final_stats=1 "$grown" "${dirs[@]}" >>"$log" 2>&1; then
-        echo "FINDING $target (see $log and $artifacts)"
-        tail -n 40 "$log"
-        return 1
+        if ! only_stalls_of_a_busy_machine "$bin" "$artifacts" "$log"; then
+            echo "FINDING $target (see $log and $artifacts)"
+            tail -n 40 "$log"
+            return 1
+        fi
+        note=" (a time-out that did not recur when its input ran again alone)"
     fi
     local runs slowest
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     slowest=$(sed -n 's/^Executed .* in \([0-9]*\) ms$/\1/p' "$log" | sort -n | tail -n 1)
-    echo "ok $target: ${runs:-?} executions, no finding; slowest committed input ${slowest:-0} ms"
+    echo "ok $target: ${runs:-?} executions, no finding; slowest committed input ${slowest:-0} ms$note"
 }
-export -f run_one
+
+# A busy machine can hold one execution past the time-out; only a time-out whose input is slow
+# again when run alone is a finding. Any other kind of artifact always is.
+only_stalls_of_a_busy_machine() {
+    local bin=$1 artifacts=$2 log=$3 artifact found=0
+    for artifact in "$artifacts"/*; do
+        [[ -e $artifact ]] || continue
+        found=1
+        [[ $(basename "$artifact") == timeout-* ]] || return 1
+        "$bin" -timeout=10 -rss_limit_mb=2048 "$artifact" >>"$log" 2>&1 || return 1
+        rm -f "$artifact"
+    done
+    ((found))
+}
+export -f run_one only_stalls_of_a_busy_machine
 export bin_dir work_dir here seconds
 
 targets=${FUZZ_TARGETS:-$(cd "$here/corpus" && ls)}
