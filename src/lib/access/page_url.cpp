@@ -1,7 +1,7 @@
 #include "access/page_url.hpp"
 
 #include "url/parse_address.hpp"
-#include "url/special_schemes.hpp"
+#include "url/scheme_rules.hpp"
 
 namespace lorvan {
 

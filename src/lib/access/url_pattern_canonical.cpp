@@ -3,7 +3,7 @@
 #include "access/url_pattern_syntax.hpp"
 #include "url/parse_address.hpp"
 #include "url/percent_encoding.hpp"
-#include "url/special_schemes.hpp"
+#include "url/scheme_rules.hpp"
 
 namespace lorvan {
 namespace {

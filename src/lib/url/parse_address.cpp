@@ -2,7 +2,7 @@
 
 #include "url/parse_host.hpp"
 #include "url/percent_encoding.hpp"
-#include "url/special_schemes.hpp"
+#include "url/scheme_rules.hpp"
 #include "url/unicode_text.hpp"
 
 namespace lorvan {

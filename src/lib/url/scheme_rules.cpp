@@ -1,4 +1,4 @@
-#include "url/special_schemes.hpp"
+#include "url/scheme_rules.hpp"
 
 namespace lorvan {
 
