@@ -1,6 +1,6 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { placeRows } from "../src/lookups/keyedRows.js";
+import { placeRows } from "../src/lookups/rowElements.js";
 import { createRowHeights, shownText } from "../src/lookups/rowHeights.js";
 import { rowOffsets, rowsBetween } from "../src/lookups/rowWindow.js";
 

@@ -4,7 +4,8 @@ import { loadHeadwordIndex } from "./headwordIndex.js";
 import { collateHeadwords, rankHeadwords } from "./headwordRanking.js";
 import { pure } from "./pure.js";
 import { RowList } from "./RowList.jsx";
-import { textElement } from "./keyedRows.js";
+import { SearchBox } from "./SearchBox.jsx";
+import { textElement } from "./rowElements.js";
 
 const EMPTY_INDEX = new Map();
 
@@ -58,21 +59,15 @@ export function EnglishSearchView({ query, index, rankedKeys, selectedKey, onQue
   return (
     <div class="container mx-auto shadow-2xl shadow-blue-200 rounded-2xl flex h-100">
       <div class="w-2/4  p-4  h-full ">
-        <div class="relative mb-4 ">
-          <input
-            type="text"
-            value={query}
-            onInput={onInput}
-            onKeyDown={onKeyDown}
-            placeholder="Search..."
-            class="p-4 border border-gray-300 rounded-full w-full"
-          />
-          {query !== "" && (
-            <button onClick={() => onQuery("")} class="absolute right-3 top-1/2 transform -translate-y-1/2">
-              X
-            </button>
-          )}
-        </div>
+        <SearchBox
+          query={query}
+          placeholder="Search..."
+          inputClass="p-4 border border-gray-300 rounded-full w-full"
+          clearClass="absolute right-3 top-1/2 transform -translate-y-1/2"
+          onInput={onInput}
+          onKeyDown={onKeyDown}
+          onClear={() => onQuery("")}
+        />
         <div class=" rounded-2xl">
           <HeadwordList index={index} rankedKeys={rankedKeys} onSelect={onSelect} />
         </div>

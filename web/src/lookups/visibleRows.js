@@ -1,5 +1,5 @@
 import { useLayoutEffect, useRef } from "preact/hooks";
-import { placeRows } from "./keyedRows.js";
+import { placeRows } from "./rowElements.js";
 import { createRowHeights } from "./rowHeights.js";
 import { rowOffsets, rowsBetween } from "./rowWindow.js";
 
