@@ -4,7 +4,7 @@ import { loadHeadwordIndex } from "./headwordIndex.js";
 import { collateHeadwords, rankHeadwords } from "./headwordRanking.js";
 import { pure } from "./pure.js";
 import { RowList } from "./RowList.jsx";
-import { SearchBox } from "./SearchBox.jsx";
+import { LookupLayout } from "./LookupLayout.jsx";
 import { textElement } from "./rowElements.js";
 
 const EMPTY_INDEX = new Map();
@@ -57,29 +57,19 @@ export function EnglishSearchView({ query, index, rankedKeys, selectedKey, onQue
     if (event.key === "Enter" && rankedKeys.length > 0) onSelect(rankedKeys[0]);
   };
   return (
-    <div class="container mx-auto shadow-2xl shadow-blue-200 rounded-2xl flex h-100">
-      <div class="w-2/4  p-4  h-full ">
-        <SearchBox
-          query={query}
-          placeholder="Search..."
-          inputClass="p-4 border border-gray-300 rounded-full w-full"
-          clearClass="absolute right-3 top-1/2 transform -translate-y-1/2"
-          onInput={onInput}
-          onKeyDown={onKeyDown}
-          onClear={() => onQuery("")}
-        />
-        <div class=" rounded-2xl">
-          <HeadwordList index={index} rankedKeys={rankedKeys} onSelect={onSelect} />
-        </div>
-      </div>
-      <div class="container mx-auto p-2 rounded-2xl flex h-full w-full">
-        <div class="w-2/3 pl-2 rounded-2xl">
-          {selectedKey !== null && index.has(selectedKey) && (
-            <HeadwordCard headword={selectedKey} records={index.get(selectedKey)} />
-          )}
-        </div>
-      </div>
-    </div>
+    <LookupLayout
+      search={{
+        query,
+        placeholder: "Search...",
+        inputClass: "p-4 border border-gray-300 rounded-full w-full",
+        clearClass: "absolute right-3 top-1/2 transform -translate-y-1/2",
+        onInput,
+        onKeyDown,
+        onClear: () => onQuery(""),
+      }}
+      list={<HeadwordList index={index} rankedKeys={rankedKeys} onSelect={onSelect} />}
+      card={selectedKey !== null && index.has(selectedKey) && <HeadwordCard headword={selectedKey} records={index.get(selectedKey)} />}
+    />
   );
 }
 
