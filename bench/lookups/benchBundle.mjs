@@ -9,14 +9,18 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const webDir = path.resolve(here, "../../web");
 const { build } = createRequire(path.join(webDir, "package.json"))("esbuild");
 
-// swap: null, or { filter, importedFrom(importerPath), replacement (a path in this folder) }.
+// swap: null, or { filter, importedFrom(importerPath), replacement (a path in this folder) }, or
+// instead of `replacement`, resolve(importerPath, relativePath) giving the module's own path.
 export async function bundleEntry(entry, globalName, swap) {
   const redirect = {
     name: "swap",
     setup(b) {
       if (!swap) return;
-      b.onResolve({ filter: swap.filter }, (args) =>
-        swap.importedFrom(args.importer) ? { path: path.join(here, swap.replacement) } : undefined);
+      b.onResolve({ filter: swap.filter }, (args) => {
+        if (!swap.importedFrom(args.importer)) return undefined;
+        if (!swap.resolve) return { path: path.join(here, swap.replacement) };
+        return args.path.startsWith(".") ? { path: swap.resolve(args.importer, args.path) } : undefined;
+      });
     },
   };
   const result = await build({
