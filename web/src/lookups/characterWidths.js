@@ -41,21 +41,43 @@ export function createCharacterWidths(measureText) {
     return sum;
   };
 
+  // What a text shows, bounded, worked out once a text: `sum`, the characters' widths of the
+  // text as the page shows it (blank runs as one blank, none at the ends; 0 when it shows
+  // nothing); `word`, a bound on its widest stretch between blanks; `signature`, the blocks of
+  // 128 code points above Latin that it uses ("-" for a text that shows nothing).
+  const known = new Map();
+  const boundsOf = (text) => {
+    let bounds = known.get(text);
+    if (bounds !== undefined) return bounds;
+    let sum = 0;
+    let widest = 0;
+    let words = 0;
+    let blocks = null;
+    let lastBlock = -1;
+    const block = (code) => {
+      if (code !== lastBlock) (blocks ??= new Set()).add((lastBlock = code));
+    };
+    for (let i = 0; i < text.length; ) {
+      while (i < text.length && isBlank(text.charCodeAt(i))) i++;
+      if (i === text.length) break;
+      const start = i;
+      while (i < text.length && !isBlank(text.charCodeAt(i))) i++;
+      const word = sumOf(text, start, i, block);
+      if (words++ > 0) sum += sumOf(" ", 0, 1, null);
+      sum += word;
+      widest = Math.max(widest, word);
+    }
+    const signature = words === 0 ? "-" : blocks === null ? "" : [...blocks].sort((a, b) => a - b).join(",");
+    bounds = { sum, word: words === 0 ? 0 : bound(widest), signature };
+    known.set(text, bounds);
+    return bounds;
+  };
+  const bound = (sum) => sum * BOUND_FACTOR + BOUND_SLACK;
+
   return {
     sumOf,
+    boundsOf,
     // At least the drawn width of a text whose characters add up to `sum`.
-    bound: (sum) => sum * BOUND_FACTOR + BOUND_SLACK,
-    // At least the drawn width of the widest stretch of `text` between blanks: the narrowest a
-    // row can be laid out with this text, since its lines may break at every blank.
-    widestWord(text) {
-      let widest = 0;
-      let start = 0;
-      for (let i = 0; i <= text.length; i++) {
-        if (i < text.length && !isBlank(text.charCodeAt(i))) continue;
-        if (i > start) widest = Math.max(widest, sumOf(text, start, i, null));
-        start = i + 1;
-      }
-      return widest === 0 ? 0 : widest * BOUND_FACTOR + BOUND_SLACK;
-    },
+    bound,
   };
 }

@@ -22,21 +22,8 @@ export function createRowHeights({ measureText, layOut, width, characters = crea
   const heights = new Map();
   const oneLine = new Map();
 
-  // The sum of the characters' widths, and the blocks of 128 code points above Latin that the
-  // text uses (its script signature; "-" for a text that shows nothing).
-  const bound = (shown) => {
-    if (shown === "") return { sum: 0, signature: "-" };
-    let blocks = null;
-    let lastBlock = -1;
-    const sum = characters.sumOf(shown, 0, shown.length, (block) => {
-      if (block !== lastBlock) (blocks ??= new Set()).add((lastBlock = block));
-    });
-    const signature = blocks === null ? "" : [...blocks].sort((a, b) => a - b).join(",");
-    return { sum, signature };
-  };
-
-  const fitsOneLine = (shown, sum) =>
-    characters.bound(sum) < width || measureText(shown) + FIT_MARGIN < width;
+  const fitsOneLine = (text, sum) =>
+    characters.bound(sum) < width || measureText(shownText(text)) + FIT_MARGIN < width;
 
   return {
     heightOf: (text) => heights.get(text),
@@ -51,9 +38,8 @@ export function createRowHeights({ measureText, layOut, width, characters = crea
         const text = textOf(item);
         if (heights.has(text) || seen.has(text)) continue;
         seen.add(text);
-        const shown = shownText(text);
-        const { sum, signature } = bound(shown);
-        if (shown !== "" && !fitsOneLine(shown, sum)) {
+        const { sum, signature } = characters.boundsOf(text);
+        if (signature !== "-" && !fitsOneLine(text, sum)) {
           wide.push(item);
         } else if (oneLine.has(signature)) {
           heights.set(text, oneLine.get(signature));

@@ -50,8 +50,6 @@ export class VisibleRows {
     this.pressed = null;
     // Narrowest width each text lets its row take, as the page lays it out.
     this.narrowest = new Map();
-    // At least the width of each text's widest word.
-    this.wordBounds = new Map();
     this.above = spacer(list.ownerDocument);
     this.between = spacer(list.ownerDocument);
     this.below = spacer(list.ownerDocument);
@@ -164,7 +162,7 @@ export class VisibleRows {
   // which the top spacer takes as its least width. Only rows whose words might be too wide are
   // laid out, each once.
   fitWidth() {
-    const { above, items, parts, rowStyle, characters, narrowest, wordBounds } = this;
+    const { above, items, parts, rowStyle, characters, narrowest } = this;
     above.style.minWidth = "";
     // The drawn rows are taken out, and the bottom spacer keeps the scroll position meanwhile.
     for (const row of this.drawn.values()) if (row !== this.pressed?.row) row.remove();
@@ -176,9 +174,7 @@ export class VisibleRows {
     let widest = 0;
     for (const item of items) {
       const text = parts.textOf(item);
-      let word = wordBounds.get(text);
-      if (word === undefined) wordBounds.set(text, (word = characters.widestWord(text)));
-      if (word <= room) continue;
+      if (characters.boundsOf(text).word <= room) continue;
       const known = narrowest.get(text);
       if (known !== undefined) widest = Math.max(widest, known);
       else unknown.set(text, item);
@@ -327,7 +323,6 @@ export class VisibleRows {
     this.resizes?.disconnect();
     this.drawn.clear();
     this.narrowest.clear();
-    this.wordBounds.clear();
     this.items = [];
     this.parts = null;
     this.waiting = null;
