@@ -244,6 +244,8 @@ export class VisibleRows {
   drawVisible() {
     const { list, items, offsets, parts, pressed } = this;
     const count = items.length;
+    // Items that came while the box was not laid out wait for it.
+    if (offsets.length !== count + 1) return true;
     const total = offsets[count];
     const shown = Math.min(total, this.viewHeight ?? 0);
     // The page will keep the scroll position within the new height.
