@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from "preact/hooks";
+import { useLayoutEffect, useMemo, useState } from "preact/hooks";
 import { copyText } from "./clipboardText.js";
 import { loadHeadwordIndex } from "./headwordIndex.js";
 import { collateHeadwords, rankHeadwords } from "./headwordRanking.js";
@@ -18,7 +18,8 @@ export function EnglishLookup() {
   const [errorMessage, setErrorMessage] = useState(null);
   const [selectedKey, setSelectedKey] = useState(null);
 
-  useEffect(() => {
+  // The load starts as soon as the view is in the page, not a painted frame later.
+  useLayoutEffect(() => {
     // A load that ends after the view was removed must change nothing.
     let shown = true;
     const whileShown = (set) => (value) => {
