@@ -44,6 +44,10 @@ export class VisibleRows {
     this.heights = null;
     this.width = -1;
     this.offsets = new Float64Array(1);
+    // What place() worked out for a list of items at the present heights (its least width and
+    // its rows' offsets), so that a list shown again (the empty query's, say) costs only its
+    // drawing. Forgotten whenever the width or a height changes.
+    this.placed = new WeakMap();
     this.drawn = new Map();
     // The row last pressed on stays drawn wherever the box scrolls: the page scrolls by keyboard
     // the box around the node pressed, which must stay in the list.
@@ -84,6 +88,7 @@ export class VisibleRows {
   resized() {
     if (this.waiting !== null || (this.heights !== null && this.contentWidth() === this.width)) return;
     this.heights = null;
+    this.placed = new WeakMap();
     if (this.items.length > 0) this.place();
   }
 
@@ -103,10 +108,18 @@ export class VisibleRows {
       return;
     }
     this.rowStyle ??= this.readRowStyle();
+    const known = this.heights === null ? undefined : this.placed.get(items);
+    if (known !== undefined && this.contentWidth() === this.width) {
+      this.above.style.minWidth = known.minWidth;
+      this.offsets = known.offsets;
+      this.draw();
+      return;
+    }
     this.fitWidth();
     const width = this.contentWidth();
     if (this.heights === null || width !== this.width) {
       this.width = width;
+      this.placed = new WeakMap();
       this.heights = createRowHeights({
         width: width - this.rowStyle.padding,
         measureText: this.rowStyle.measureText,
@@ -116,6 +129,7 @@ export class VisibleRows {
     }
     this.heights.learn(items, parts.textOf);
     this.layOutOffsets();
+    this.placed.set(items, { minWidth: this.above.style.minWidth, offsets: this.offsets });
     this.draw();
   }
 
@@ -301,7 +315,10 @@ export class VisibleRows {
         right = false;
       }
     });
-    if (!right) this.keepPlaceWhile(() => this.layOutOffsets());
+    if (!right) {
+      this.placed = new WeakMap();
+      this.keepPlaceWhile(() => this.layOutOffsets());
+    }
     return right;
   }
 
