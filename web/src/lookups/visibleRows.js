@@ -135,7 +135,10 @@ export class VisibleRows {
 
   layOutOffsets() {
     const { items, heights, parts } = this;
-    this.offsets = heights === null ? new Float64Array(items.length + 1) : rowOffsets(items.length, (i) => heights.heightOf(parts.textOf(items[i])));
+    this.offsets =
+      heights === null
+        ? new Float64Array(items.length + 1)
+        : rowOffsets(items.length, (i) => heights.heightOf(parts.textOf(items[i])));
   }
 
   // The width of the list's content box, which its rows fill (the bottom spacer is never given
