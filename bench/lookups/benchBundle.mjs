@@ -1,6 +1,7 @@
 // What both lookup benchmarks share: bundling an entry of this folder for the page, with one
 // module of the interface swapped for a variant (so two bundles differ only in that module),
-// and the median of a run's figures.
+// running a page function in the web view, the start page's time to ready, and the median of a
+// run's figures.
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 import path from "node:path";
@@ -43,3 +44,36 @@ export const median = (values) => {
   const middle = sorted.length >> 1;
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
+
+// Runs the async page function `fn` in the page with `args`; a failure there throws here.
+export const inPage = (driver, fn, ...args) =>
+  driver
+    .executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       (${fn})(...[...arguments].slice(0, -1)).then(done, (e) => done({ error: String(e) + " " + (e && e.stack) }));`,
+      ...args,
+    )
+    .then((result) => {
+      if (result && result.error) throw new Error(result.error);
+      return result;
+    });
+
+// Page side: the shipped start page in a frame of the window's size, from navigation start
+// until `globalThis.__bench[test](the frame's document, ...args)` holds and a frame after it
+// has been painted (`__bench` also gives `frame` and `afterPaint`).
+export async function startPageReady(test, ...args) {
+  const { afterPaint, frame } = globalThis.__bench;
+  const iframe = document.createElement("iframe");
+  iframe.style.cssText = "width:1000px;height:900px;border:0";
+  document.body.replaceChildren(iframe);
+  iframe.src = "/";
+  for (;;) {
+    await frame();
+    const inner = iframe.contentDocument;
+    if (inner?.location.pathname === "/" && globalThis.__bench[test](inner, ...args)) break;
+  }
+  await afterPaint();
+  const ready = performance.timeOrigin + performance.now() - iframe.contentWindow.performance.timeOrigin;
+  iframe.remove();
+  return ready;
+}

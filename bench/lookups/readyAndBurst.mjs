@@ -15,7 +15,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { startApp } from "../../tests/e2e/harness.mjs";
-import { bundleEntry, median } from "./benchBundle.mjs";
+import { bundleEntry, inPage, median, startPageReady } from "./benchBundle.mjs";
 
 const ROUNDS = Number(process.env.LOOKUPS_BENCH_ROUNDS ?? 7);
 const BASELINE = process.env.LOOKUPS_BENCH_BASELINE ?? "055172f";
@@ -143,37 +143,6 @@ async function readyAndBurst(globalName, count, burst, gap) {
   return { ready, latency, final: final ? final.at - keyTimes.at(-1) : NaN };
 }
 
-// Page side: the shipped start page in a frame of the window's size, from navigation start
-// until its whole English list stands and has been painted.
-async function startPageReady(count) {
-  const { afterPaint, frame, standsWhole } = globalThis.__bench;
-  const iframe = document.createElement("iframe");
-  iframe.style.cssText = "width:1000px;height:900px;border:0";
-  document.body.replaceChildren(iframe);
-  iframe.src = "/";
-  for (;;) {
-    await frame();
-    const inner = iframe.contentDocument;
-    if (inner?.location.pathname === "/" && standsWhole(inner, count)) break;
-  }
-  await afterPaint();
-  const ready = performance.timeOrigin + performance.now() - iframe.contentWindow.performance.timeOrigin;
-  iframe.remove();
-  return ready;
-}
-
-const inPage = (driver, fn, ...args) =>
-  driver
-    .executeAsyncScript(
-      `const done = arguments[arguments.length - 1];
-       (${fn})(...[...arguments].slice(0, -1)).then(done, (e) => done({ error: String(e) + " " + (e && e.stack) }));`,
-      ...args,
-    )
-    .then((result) => {
-      if (result && result.error) throw new Error(result.error);
-      return result;
-    });
-
 const figures = { baseline: [], shipped: [] };
 const startPage = [];
 let count;
@@ -187,7 +156,7 @@ try {
   for (const source of Object.values(sources)) await driver.executeScript("(0, eval)(arguments[0])", source);
   count = await inPage(driver, englishKeys);
   for (let round = 0; round < ROUNDS; round++) {
-    startPage.push(await inPage(driver, startPageReady, count));
+    startPage.push(await inPage(driver, startPageReady, "standsWhole", count));
     for (const name of round % 2 ? ["baseline", "shipped"] : ["shipped", "baseline"]) {
       figures[name].push(await inPage(driver, readyAndBurst, PANELS[name], count, BURST, KEY_GAP_MS));
     }

@@ -151,15 +151,15 @@ const listAt = (top) =>
 
 const listWidth = () => js(`return ${LIST}.getBoundingClientRect().width`);
 
-async function narrowWindow() {
+async function narrowWindow(width = NARROW) {
   const wide = await listWidth();
-  await driver.manage().window().setRect({ width: NARROW, height: wideRect.height });
+  await driver.manage().window().setRect({ width, height: wideRect.height });
   await waitFor("a narrower list", async () => (await listWidth()) < wide);
 }
 
 async function wideWindow() {
   await driver.manage().window().setRect({ width: wideRect.width, height: wideRect.height });
-  await waitFor("the window's width again", () => js("return innerWidth").then((width) => width > NARROW));
+  await waitFor("the window's width again", () => js("return innerWidth").then((width) => width === wideRect.width));
 }
 
 async function standsAsEveryRow(english, size) {
