@@ -5,7 +5,8 @@
 //    scroll height that of every row) and one frame after it is painted; and, for the shipped
 //    start page, from navigation start;
 //  - a burst: 20 keys 8 ms apart; for each key, the time until a painted frame shows its list
-//    or a later key's, and from the last key until the final list is on screen.
+//    or a later key's, and from the last key until the final list is on screen; both also with
+//    the panel as narrow as in a 420 px window.
 // Prints its figures; it never fails on a figure. Run: node bench/lookups/readyAndBurst.mjs
 // (LORVAN_BINARY as for the end-to-end tests, else build/lorvan-dictionary; the baseline is
 // LOOKUPS_BENCH_BASELINE, a revision of this repository).
@@ -21,6 +22,8 @@ const ROUNDS = Number(process.env.LOOKUPS_BENCH_ROUNDS ?? 7);
 const BASELINE = process.env.LOOKUPS_BENCH_BASELINE ?? "055172f";
 const BURST = ["l", "li", "lig", "ligh", "light", "ligh", "lig", "li", "l", "", "a", "", "e", "es", "e", "", "s", "st", "s", ""];
 const KEY_GAP_MS = 8;
+// The panel's width for the burst again, as in a narrow window.
+const NARROW_PX = 420;
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repo = path.resolve(here, "../..");
@@ -78,9 +81,10 @@ async function englishKeys() {
 
 // Page side: mount to ready, then what each query of the burst shows when typed alone, then the
 // burst itself.
-async function readyAndBurst(globalName, count, burst, gap) {
+async function readyAndBurst(globalName, count, burst, gap, width) {
   const { frame, afterPaint, view, shows, standsWhole } = globalThis.__bench;
   const container = document.createElement("div");
+  if (width) container.style.width = width + "px";
   document.body.replaceChildren(container);
   const start = performance.now();
   globalThis[globalName].mount(container);
@@ -144,6 +148,7 @@ async function readyAndBurst(globalName, count, burst, gap) {
 }
 
 const figures = { baseline: [], shipped: [] };
+const narrow = { baseline: [], shipped: [] };
 const startPage = [];
 let count;
 const app = await startApp();
@@ -158,14 +163,15 @@ try {
   for (let round = 0; round < ROUNDS; round++) {
     startPage.push(await inPage(driver, startPageReady, "standsWhole", count));
     for (const name of round % 2 ? ["baseline", "shipped"] : ["shipped", "baseline"]) {
-      figures[name].push(await inPage(driver, readyAndBurst, PANELS[name], count, BURST, KEY_GAP_MS));
+      figures[name].push(await inPage(driver, readyAndBurst, PANELS[name], count, BURST, KEY_GAP_MS, 0));
+      narrow[name].push(await inPage(driver, readyAndBurst, PANELS[name], count, BURST, KEY_GAP_MS, NARROW_PX));
     }
   }
 } finally {
   await app.stop();
 }
 
-const pick = (name, fn) => median(figures[name].map(fn));
+const pick = (name, fn, from = figures) => median(from[name].map(fn));
 const line = (label, baseline, shipped) => console.log(`${label.padEnd(58)} ${baseline.padStart(10)} ${shipped.padStart(10)}`);
 console.log(`English view and a burst of keys in the real web view (${count} keys); ${ROUNDS} rounds, medians in ms`);
 line("", BASELINE, "now");
@@ -174,3 +180,7 @@ line("start page: navigation start to the whole list painted", "-", ms(median(st
 line(`burst of ${BURST.length} keys ${KEY_GAP_MS} ms apart: key to the frame that shows it`, ms(pick("baseline", (f) => median(f.latency))), ms(pick("shipped", (f) => median(f.latency))));
 line("  worst key", ms(pick("baseline", (f) => Math.max(...f.latency))), ms(pick("shipped", (f) => Math.max(...f.latency))));
 line("  last key to the final list on screen", ms(pick("baseline", (f) => f.final)), ms(pick("shipped", (f) => f.final)));
+line(`the same burst in a panel ${NARROW_PX} px wide: key to the frame that shows it`, ms(pick("baseline", (f) => median(f.latency), narrow)), ms(pick("shipped", (f) => median(f.latency), narrow)));
+line("  worst key", ms(pick("baseline", (f) => Math.max(...f.latency), narrow)), ms(pick("shipped", (f) => Math.max(...f.latency), narrow)));
+line("  last key to the final list on screen", ms(pick("baseline", (f) => f.final, narrow)), ms(pick("shipped", (f) => f.final, narrow)));
+line(`view ready in a panel ${NARROW_PX} px wide`, ms(pick("baseline", (f) => f.ready, narrow)), ms(pick("shipped", (f) => f.ready, narrow)));

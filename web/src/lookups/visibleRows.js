@@ -6,6 +6,8 @@ import { rowOffsets, rowsBetween } from "./rowWindow.js";
 
 // Rows drawn beyond each edge of the list box, so that scrolling a step shows no blank.
 const OVERSCAN = 500;
+// Widths of the list box whose row heights are kept.
+const KEPT_WIDTHS = 8;
 
 // Keeps in a list element only the rows in and near the part the box shows, with spacers
 // standing for every other row, so the scroll height and the list's width are those of every
@@ -46,8 +48,11 @@ export class VisibleRows {
     this.offsets = new Float64Array(1);
     // What place() worked out for a list of items at the present heights (its least width and
     // its rows' offsets), so that a list shown again (the empty query's, say) costs only its
-    // drawing. Forgotten whenever the width or a height changes.
+    // drawing. Forgotten whenever the window or a height changes.
     this.placed = new WeakMap();
+    // The heights and places kept for each of the last few widths of the box: where the rows
+    // set the list's width, lists of other rows may take other widths as the query changes.
+    this.atWidths = new Map();
     this.drawn = new Map();
     // The row last pressed on stays drawn wherever the box scrolls: the page scrolls by keyboard
     // the box around the node pressed, which must stay in the list.
@@ -88,7 +93,8 @@ export class VisibleRows {
   resized() {
     if (this.waiting !== null || (this.heights !== null && this.contentWidth() === this.width)) return;
     this.heights = null;
-    this.placed = new WeakMap();
+    // The least widths worked out held for the box's former width.
+    for (const known of this.atWidths.values()) known.placed = new WeakMap();
     if (this.items.length > 0) this.place();
   }
 
@@ -119,13 +125,21 @@ export class VisibleRows {
     const width = this.contentWidth();
     if (this.heights === null || width !== this.width) {
       this.width = width;
-      this.placed = new WeakMap();
-      this.heights = createRowHeights({
-        width: width - this.rowStyle.padding,
-        measureText: this.rowStyle.measureText,
-        characters: this.characters,
-        layOut: (rowItems) => this.layOut(rowItems),
-      });
+      let known = this.atWidths.get(width);
+      if (known === undefined) {
+        known = {
+          heights: createRowHeights({
+            width: width - this.rowStyle.padding,
+            measureText: this.rowStyle.measureText,
+            characters: this.characters,
+            layOut: (rowItems) => this.layOut(rowItems),
+          }),
+          placed: new WeakMap(),
+        };
+        this.atWidths.set(width, known);
+        if (this.atWidths.size > KEPT_WIDTHS) this.atWidths.delete(this.atWidths.keys().next().value);
+      }
+      ({ heights: this.heights, placed: this.placed } = known);
     }
     this.heights.learn(items, parts.textOf);
     this.layOutOffsets();
@@ -320,6 +334,8 @@ export class VisibleRows {
     });
     if (!right) {
       this.placed = new WeakMap();
+      const known = this.atWidths.get(this.width);
+      if (known !== undefined) known.placed = this.placed;
       this.keepPlaceWhile(() => this.layOutOffsets());
     }
     return right;
@@ -345,6 +361,7 @@ export class VisibleRows {
     this.resizes?.disconnect();
     this.drawn.clear();
     this.narrowest.clear();
+    this.atWidths.clear();
     this.items = [];
     this.parts = null;
     this.waiting = null;
