@@ -38,7 +38,7 @@ export class VisibleRows {
     this.view = list.ownerDocument.defaultView;
     this.items = [];
     this.parts = null;
-    // The items to show at the next frame: a burst of changes draws only the last.
+    // The items to show at the next frame: of a burst of changes, the last is drawn.
     this.waiting = null;
     this.frame = 0;
     this.rowStyle = null;
@@ -70,15 +70,19 @@ export class VisibleRows {
     this.resizes?.observe(list);
   }
 
+  // A change is drawn at once, unless one was drawn since the last frame: then the next frame
+  // draws the last of those that came meanwhile.
   show(items, parts) {
     this.waiting = { items, parts };
-    // The first rows are drawn at once; later changes wait for the frame.
-    if (this.parts === null) this.showWaiting();
-    else this.frame ||= this.view.requestAnimationFrame(() => this.showWaiting());
+    if (this.frame !== 0) return;
+    this.showWaiting();
+    this.frame = this.view.requestAnimationFrame(() => {
+      this.frame = 0;
+      this.showWaiting();
+    });
   }
 
   showWaiting() {
-    this.frame = 0;
     if (this.waiting === null) return;
     const { items, parts } = this.waiting;
     this.waiting = null;
