@@ -1,6 +1,7 @@
 // What both lookup benchmarks share: bundling an entry of this folder for the page, with one
 // module of the interface swapped for a variant (so two bundles differ only in that module),
-// and the median of a run's figures.
+// running a page function in the web view, the start page's time to ready, and the median of a
+// run's figures.
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 import path from "node:path";
@@ -9,14 +10,18 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 const webDir = path.resolve(here, "../../web");
 const { build } = createRequire(path.join(webDir, "package.json"))("esbuild");
 
-// swap: null, or { filter, importedFrom(importerPath), replacement (a path in this folder) }.
+// swap: null, or { filter, importedFrom(importerPath), replacement (a path in this folder) }, or
+// instead of `replacement`, resolve(importerPath, relativePath) giving the module's own path.
 export async function bundleEntry(entry, globalName, swap) {
   const redirect = {
     name: "swap",
     setup(b) {
       if (!swap) return;
-      b.onResolve({ filter: swap.filter }, (args) =>
-        swap.importedFrom(args.importer) ? { path: path.join(here, swap.replacement) } : undefined);
+      b.onResolve({ filter: swap.filter }, (args) => {
+        if (!swap.importedFrom(args.importer)) return undefined;
+        if (!swap.resolve) return { path: path.join(here, swap.replacement) };
+        return args.path.startsWith(".") ? { path: swap.resolve(args.importer, args.path) } : undefined;
+      });
     },
   };
   const result = await build({
@@ -39,3 +44,36 @@ export const median = (values) => {
   const middle = sorted.length >> 1;
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
+
+// Runs the async page function `fn` in the page with `args`; a failure there throws here.
+export const inPage = (driver, fn, ...args) =>
+  driver
+    .executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       (${fn})(...[...arguments].slice(0, -1)).then(done, (e) => done({ error: String(e) + " " + (e && e.stack) }));`,
+      ...args,
+    )
+    .then((result) => {
+      if (result && result.error) throw new Error(result.error);
+      return result;
+    });
+
+// Page side: the shipped start page in a frame of the window's size, from navigation start
+// until `globalThis.__bench[test](the frame's document, ...args)` holds and a frame after it
+// has been painted (`__bench` also gives `frame` and `afterPaint`).
+export async function startPageReady(test, ...args) {
+  const { afterPaint, frame } = globalThis.__bench;
+  const iframe = document.createElement("iframe");
+  iframe.style.cssText = "width:1000px;height:900px;border:0";
+  document.body.replaceChildren(iframe);
+  iframe.src = "/";
+  for (;;) {
+    await frame();
+    const inner = iframe.contentDocument;
+    if (inner?.location.pathname === "/" && globalThis.__bench[test](inner, ...args)) break;
+  }
+  await afterPaint();
+  const ready = performance.timeOrigin + performance.now() - iframe.contentWindow.performance.timeOrigin;
+  iframe.remove();
+  return ready;
+}

@@ -13,7 +13,7 @@
 import { readFileSync, readdirSync } from "node:fs";
 import path from "node:path";
 import { startApp } from "../../tests/e2e/harness.mjs";
-import { bundleEntry, median } from "./benchBundle.mjs";
+import { bundleEntry, inPage, median, startPageReady } from "./benchBundle.mjs";
 
 const ROUNDS = Number(process.env.LOOKUPS_BENCH_ROUNDS ?? 5);
 const SWITCHES = Number(process.env.LOOKUPS_BENCH_SWITCHES ?? 1000);
@@ -129,25 +129,6 @@ async function panelFigures(globalName, rounds, typing, sizes) {
   return { lorvanReady, englishReady, keystrokes };
 }
 
-// Page side: the shipped start page in a frame of the window's size, from navigation start
-// until its English rows are painted.
-async function startPageReady(englishCount) {
-  const { afterPaint, frame, listReady } = globalThis.__bench;
-  const iframe = document.createElement("iframe");
-  iframe.style.cssText = "width:1000px;height:900px;border:0";
-  document.body.replaceChildren(iframe);
-  iframe.src = "/";
-  for (;;) {
-    await frame();
-    const inner = iframe.contentDocument;
-    if (inner?.location.pathname === "/" && listReady(inner, "Search...", englishCount)) break;
-  }
-  await afterPaint();
-  const ready = performance.timeOrigin + performance.now() - iframe.contentWindow.performance.timeOrigin;
-  iframe.remove();
-  return ready;
-}
-
 // Page side: the switch turned `count` times, each view waited for; `mark` is called back
 // (through the returned list) at the switch counts in `marks`.
 async function switchMany(globalName, count, sizes) {
@@ -194,18 +175,6 @@ function watchLoads() {
   globalThis.__loads = watch;
 }
 
-const inPage = (driver, fn, ...args) =>
-  driver
-    .executeAsyncScript(
-      `const done = arguments[arguments.length - 1];
-       (${fn})(...[...arguments].slice(0, -1)).then(done, (e) => done({ error: String(e) + " " + (e && e.stack) }));`,
-      ...args,
-    )
-    .then((result) => {
-      if (result && result.error) throw new Error(result.error);
-      return result;
-    });
-
 // The web process is the app's child that renders the pages; its resident memory in MB.
 function webProcessMegabytes(appPid) {
   for (const entry of readdirSync("/proc")) {
@@ -250,7 +219,7 @@ let sizes;
   try {
     sizes = await inPage(app.driver, counts);
     for (let round = 0; round < ROUNDS; round++) {
-      startPage.push(await inPage(app.driver, startPageReady, sizes.english));
+      startPage.push(await inPage(app.driver, startPageReady, "listReady", "Search...", sizes.english));
       for (const name of round % 2 ? ["baseline", "shipped"] : ["shipped", "baseline"]) {
         timings[name].push(await inPage(app.driver, panelFigures, PANELS[name], 1, TYPING, sizes));
       }

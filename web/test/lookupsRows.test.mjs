@@ -1,6 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { placeRows } from "../src/lookups/keyedRows.js";
+import { placeRows } from "../src/lookups/rowElements.js";
+import { createCharacterWidths } from "../src/lookups/characterWidths.js";
 import { createRowHeights, shownText } from "../src/lookups/rowHeights.js";
 import { rowOffsets, rowsBetween } from "../src/lookups/rowWindow.js";
 
@@ -131,4 +132,31 @@ test("row heights: narrow texts take the one-line height of their script, only w
   assert.deepEqual(["zz", "\u1004"].map(heights.heightOf), [40, 44]);
   heights.correct("zz", 41);
   assert.equal(heights.heightOf("zz"), 41);
+});
+
+test("a text's bounds: its shown width from its characters, its widest word, its scripts", () => {
+  // Every character is 10 wide alone, a blank 4; bounds allow 2 % and 2 for shaping.
+  const measured = [];
+  const characters = createCharacterWidths((text) => {
+    measured.push(text);
+    return text === " " ? 4 : 10 * text.length;
+  });
+  const bound = (width) => width * 1.02 + 2;
+  const cases = [
+    { text: "light ", sum: 50, word: bound(50), signature: "" },
+    { text: "  cast \n light\ton ", sum: 40 + 4 + 50 + 4 + 20, word: bound(50), signature: "" },
+    { text: "a\u00a0b c", sum: 30 + 4 + 10, word: bound(30), signature: "" },
+    { text: "\u1000\u102c sign", sum: 20 + 4 + 40, word: bound(40), signature: String(0x1000 >> 7) },
+    { text: "x\u0400\u1000", sum: 30, word: bound(30), signature: [0x400 >> 7, 0x1000 >> 7].join(",") },
+    { text: "\ud83d\ude00", sum: 20, word: bound(20), signature: String(0x1f600 >> 7) },
+    { text: " \n\t", sum: 0, word: 0, signature: "-" },
+    { text: "", sum: 0, word: 0, signature: "-" },
+  ];
+  for (const { text, ...expected } of cases) {
+    const { sum, word, signature } = characters.boundsOf(text);
+    assert.deepEqual({ sum, word, signature }, expected, JSON.stringify(text));
+  }
+  // Each character is measured once, however many texts use it.
+  assert.equal(measured.filter((text) => text === "l").length, 1);
+  assert.ok(measured.every((text) => [...text].length === 1));
 });

@@ -1,7 +1,7 @@
 // The list box as it was drawn before only the visible rows were: every match a row, each row
 // a list item, kept per key. The benchmark's baseline; `textOf` is not needed here.
 import { useLayoutEffect, useRef } from "preact/hooks";
-import { placeRows } from "../../../web/src/lookups/keyedRows.js";
+import { placeRows } from "../../../web/src/lookups/rowElements.js";
 
 export function RowList({ items, keyOf, makeRow, onSelect }) {
   const listRef = useKeyedRows(items, keyOf, makeRow);

@@ -1,10 +1,11 @@
-import { useEffect, useMemo, useState } from "preact/hooks";
+import { useLayoutEffect, useMemo, useState } from "preact/hooks";
 import { copyText } from "./clipboardText.js";
 import { loadHeadwordIndex } from "./headwordIndex.js";
 import { collateHeadwords, rankHeadwords } from "./headwordRanking.js";
 import { pure } from "./pure.js";
 import { RowList } from "./RowList.jsx";
-import { textElement } from "./keyedRows.js";
+import { LookupLayout } from "./LookupLayout.jsx";
+import { textElement } from "./rowElements.js";
 
 const EMPTY_INDEX = new Map();
 
@@ -17,7 +18,8 @@ export function EnglishLookup() {
   const [errorMessage, setErrorMessage] = useState(null);
   const [selectedKey, setSelectedKey] = useState(null);
 
-  useEffect(() => {
+  // The load starts as soon as the view is in the page, not a painted frame later.
+  useLayoutEffect(() => {
     // A load that ends after the view was removed must change nothing.
     let shown = true;
     const whileShown = (set) => (value) => {
@@ -56,35 +58,19 @@ export function EnglishSearchView({ query, index, rankedKeys, selectedKey, onQue
     if (event.key === "Enter" && rankedKeys.length > 0) onSelect(rankedKeys[0]);
   };
   return (
-    <div class="container mx-auto shadow-2xl shadow-blue-200 rounded-2xl flex h-100">
-      <div class="w-2/4  p-4  h-full ">
-        <div class="relative mb-4 ">
-          <input
-            type="text"
-            value={query}
-            onInput={onInput}
-            onKeyDown={onKeyDown}
-            placeholder="Search..."
-            class="p-4 border border-gray-300 rounded-full w-full"
-          />
-          {query !== "" && (
-            <button onClick={() => onQuery("")} class="absolute right-3 top-1/2 transform -translate-y-1/2">
-              X
-            </button>
-          )}
-        </div>
-        <div class=" rounded-2xl">
-          <HeadwordList index={index} rankedKeys={rankedKeys} onSelect={onSelect} />
-        </div>
-      </div>
-      <div class="container mx-auto p-2 rounded-2xl flex h-full w-full">
-        <div class="w-2/3 pl-2 rounded-2xl">
-          {selectedKey !== null && index.has(selectedKey) && (
-            <HeadwordCard headword={selectedKey} records={index.get(selectedKey)} />
-          )}
-        </div>
-      </div>
-    </div>
+    <LookupLayout
+      search={{
+        query,
+        placeholder: "Search...",
+        inputClass: "p-4 border border-gray-300 rounded-full w-full",
+        clearClass: "absolute right-3 top-1/2 transform -translate-y-1/2",
+        onInput,
+        onKeyDown,
+        onClear: () => onQuery(""),
+      }}
+      list={<HeadwordList index={index} rankedKeys={rankedKeys} onSelect={onSelect} />}
+      card={selectedKey !== null && index.has(selectedKey) && <HeadwordCard headword={selectedKey} records={index.get(selectedKey)} />}
+    />
   );
 }
 

@@ -3,7 +3,8 @@ import { copyText } from "./clipboardText.js";
 import { loadLorvanEntries, lorvanRowKey, matchLorvanEntries } from "./lorvanEntries.js";
 import { pure } from "./pure.js";
 import { RowList } from "./RowList.jsx";
-import { textElement } from "./keyedRows.js";
+import { LookupLayout } from "./LookupLayout.jsx";
+import { textElement } from "./rowElements.js";
 
 const NO_RECORDS = [];
 
@@ -56,36 +57,19 @@ export function LorvanSearchView({ query, matches, selectedEntry, onQuery, onSel
     onSelect(null);
   };
   return (
-    <div class="container mx-auto shadow-2xl shadow-blue-200 rounded-2xl flex h-100">
-      <div class="w-2/4  p-4  h-full ">
-        <div class="relative mb-4 ">
-          <input
-            type="text"
-            value={query}
-            onInput={(event) => onQuery(event.currentTarget.value)}
-            onKeyDown={onKeyDown}
-            placeholder="ကွၢ်ချု..."
-            class="p-4 border border-gray-300 rounded-full w-full shadow-sm focus:outline-none focus:ring-2 focus:ring-blue-500"
-          />
-          {query !== "" && (
-            <button
-              onClick={clear}
-              class="absolute right-3 top-1/2 transform -translate-y-1/2 p-2 text-black rounded-full focus:outline-none focus:ring-2 focus:ring-red-500"
-            >
-              X
-            </button>
-          )}
-        </div>
-        <div class=" rounded-2xl">
-          <LorvanList matches={matches} onSelect={onSelect} />
-        </div>
-      </div>
-      <div class="container mx-auto p-2 rounded-2xl flex h-full w-full">
-        <div class="w-2/3 pl-2 rounded-2xl">
-          {selectedEntry !== null && <LorvanCard record={selectedEntry} />}
-        </div>
-      </div>
-    </div>
+    <LookupLayout
+      search={{
+        query,
+        placeholder: "ကွၢ်ချု...",
+        inputClass: "p-4 border border-gray-300 rounded-full w-full shadow-sm focus:outline-none focus:ring-2 focus:ring-blue-500",
+        clearClass: "absolute right-3 top-1/2 transform -translate-y-1/2 p-2 text-black rounded-full focus:outline-none focus:ring-2 focus:ring-red-500",
+        onInput: (event) => onQuery(event.currentTarget.value),
+        onKeyDown,
+        onClear: clear,
+      }}
+      list={<LorvanList matches={matches} onSelect={onSelect} />}
+      card={selectedEntry !== null && <LorvanCard record={selectedEntry} />}
+    />
   );
 }
 

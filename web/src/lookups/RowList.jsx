@@ -5,10 +5,11 @@ import { useVisibleRows } from "./visibleRows.js";
 // (visibleRows.js), each made as text only, and one click listener on the list hands the
 // clicked row's item to onSelect. `keyOf` names a row, `textOf` gives the text it shows.
 export function RowList({ items, keyOf, textOf, makeRow, onSelect }) {
-  const listRef = useVisibleRows(items, { keyOf, textOf, makeRow });
+  const { listRef, drawnItem } = useVisibleRows(items, { keyOf, textOf, makeRow });
+  // The rows drawn may still be those of the items before the last change.
   const onClick = (event) => {
     const position = rowPosition(event);
-    if (position >= 0) onSelect(items[position]);
+    if (position >= 0) onSelect(drawnItem(position));
   };
   return (
     <ul

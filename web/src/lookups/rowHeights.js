@@ -2,9 +2,7 @@
 // is wider than the row, and a text's width is bounded by the sum of its characters' widths,
 // which are measured once each; only texts near or over the row's width are measured whole,
 // and only those that are too wide (and one sample a script) are laid out by the page.
-
-// White space as the page collapses it: runs of these show as one blank, none at the ends.
-const COLLAPSIBLE = /[ \t\n\r\f]+/g;
+import { COLLAPSIBLE, createCharacterWidths } from "./characterWidths.js";
 
 export function shownText(text) {
   const collapsed = text.replace(COLLAPSIBLE, " ");
@@ -13,57 +11,19 @@ export function shownText(text) {
   return start < end ? collapsed.slice(start, end) : "";
 }
 
-// Kerning and shaping can make a text a little wider than its characters measured alone.
-const BOUND_FACTOR = 1.02;
-const BOUND_SLACK = 2;
 // Below this much spare room a whole-text measure is not trusted to agree with the layout.
 const FIT_MARGIN = 1;
 
 // `measureText(text)` gives a text's drawn width; `layOut(items)` lays rows out and gives
-// their heights; `width` is the room a row's text has. Heights are kept per text, and the
+// their heights; `width` is the room a row's text has; `characters` (createCharacterWidths of
+// the same measureText) may be shared between widths. Heights are kept per text, and the
 // height of a one-line row per set of scripts, since another script's font may be taller.
-export function createRowHeights({ measureText, layOut, width }) {
+export function createRowHeights({ measureText, layOut, width, characters = createCharacterWidths(measureText) }) {
   const heights = new Map();
   const oneLine = new Map();
 
-  // Widths of single characters: the Basic Multilingual Plane in a table, the rest in a map.
-  const planeWidths = new Float32Array(0x10000).fill(-1);
-  const otherWidths = new Map();
-  const widthOf = (character) => {
-    let value = otherWidths.get(character);
-    if (value === undefined) otherWidths.set(character, (value = measureText(character)));
-    return value;
-  };
-
-  // The sum of the characters' widths, and the blocks of 128 code points above Latin that the
-  // text uses (its script signature; "-" for a text that shows nothing).
-  const bound = (shown) => {
-    if (shown === "") return { sum: 0, signature: "-" };
-    let sum = 0;
-    let blocks = null;
-    let lastBlock = -1;
-    for (let i = 0; i < shown.length; i++) {
-      let code = shown.charCodeAt(i);
-      if (code >= 0xd800 && code < 0xdc00 && i + 1 < shown.length) {
-        code = shown.codePointAt(i);
-        sum += widthOf(String.fromCodePoint(code));
-        i++;
-      } else {
-        let width = planeWidths[code];
-        if (width < 0) planeWidths[code] = width = measureText(shown[i]);
-        sum += width;
-      }
-      if (code > 0x24f && code >> 7 !== lastBlock) {
-        lastBlock = code >> 7;
-        (blocks ??= new Set()).add(lastBlock);
-      }
-    }
-    const signature = blocks === null ? "" : [...blocks].sort((a, b) => a - b).join(",");
-    return { sum, signature };
-  };
-
-  const fitsOneLine = (shown, sum) =>
-    sum * BOUND_FACTOR + BOUND_SLACK < width || measureText(shown) + FIT_MARGIN < width;
+  const fitsOneLine = (text, sum) =>
+    characters.bound(sum) < width || measureText(shownText(text)) + FIT_MARGIN < width;
 
   return {
     heightOf: (text) => heights.get(text),
@@ -78,9 +38,8 @@ export function createRowHeights({ measureText, layOut, width }) {
         const text = textOf(item);
         if (heights.has(text) || seen.has(text)) continue;
         seen.add(text);
-        const shown = shownText(text);
-        const { sum, signature } = bound(shown);
-        if (shown !== "" && !fitsOneLine(shown, sum)) {
+        const { sum, signature } = characters.boundsOf(text);
+        if (signature !== "-" && !fitsOneLine(text, sum)) {
           wide.push(item);
         } else if (oneLine.has(signature)) {
           heights.set(text, oneLine.get(signature));

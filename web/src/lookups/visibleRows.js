@@ -1,16 +1,19 @@
 import { useLayoutEffect, useRef } from "preact/hooks";
-import { placeRows } from "./keyedRows.js";
+import { createCharacterWidths } from "./characterWidths.js";
+import { placeRows } from "./rowElements.js";
 import { createRowHeights } from "./rowHeights.js";
 import { rowOffsets, rowsBetween } from "./rowWindow.js";
 
 // Rows drawn beyond each edge of the list box, so that scrolling a step shows no blank.
 const OVERSCAN = 500;
+// Widths of the list box whose row heights are kept.
+const KEPT_WIDTHS = 8;
 
-// Keeps in a list element only the rows in and near the part the box shows, with a spacer
-// above and below them standing for every other row, so the scroll height is that of every
+// Keeps in a list element only the rows in and near the part the box shows, with spacers
+// standing for every other row, so the scroll height and the list's width are those of every
 // row. Rows are made again as the box scrolls; screen readers learn each row's place and the
-// list's size from aria-posinset and aria-setsize. Returns the ref for the list element, which
-// must have no other children.
+// list's size from aria-posinset and aria-setsize. Gives the ref for the list element, which
+// must have no other children, and `drawnItem(position)`, the item of a drawn row's place.
 export function useVisibleRows(items, rowParts) {
   const listRef = useRef(null);
   const rowsRef = useRef(null);
@@ -24,82 +27,215 @@ export function useVisibleRows(items, rowParts) {
   useLayoutEffect(() => {
     rowsRef.current.show(items, rowParts);
   }, [items]);
-  return listRef;
+  const drawnItem = (position) => rowsRef.current?.items[position];
+  return { listRef, drawnItem };
 }
 
 // `rowParts` gives each item's identity (keyOf), its shown text (textOf) and its row (makeRow).
 export class VisibleRows {
   constructor(list) {
     this.list = list;
+    this.view = list.ownerDocument.defaultView;
     this.items = [];
     this.parts = null;
+    // The items to show at the next frame: of a burst of changes, the last is drawn.
+    this.waiting = null;
+    this.frame = 0;
+    this.rowStyle = null;
+    this.characters = null;
     this.heights = null;
+    this.width = -1;
     this.offsets = new Float64Array(1);
+    // What place() worked out for a list of items at the present heights (its least width and
+    // its rows' offsets), so that a list shown again (the empty query's, say) costs only its
+    // drawing. Forgotten whenever the window or a height changes.
+    this.placed = new WeakMap();
+    // The heights and places kept for each of the last few widths of the box: where the rows
+    // set the list's width, lists of other rows may take other widths as the query changes.
+    this.atWidths = new Map();
     this.drawn = new Map();
+    // The row last pressed on stays drawn wherever the box scrolls: the page scrolls by keyboard
+    // the box around the node pressed, which must stay in the list.
+    this.pressed = null;
+    // Narrowest width each text lets its row take, as the page lays it out.
+    this.narrowest = new Map();
     this.above = spacer(list.ownerDocument);
+    this.between = spacer(list.ownerDocument);
     this.below = spacer(list.ownerDocument);
     this.onScroll = () => this.draw();
+    this.onPress = (event) => this.press(event);
     list.addEventListener("scroll", this.onScroll, { passive: true });
-    const view = list.ownerDocument.defaultView;
-    this.resizes = view.ResizeObserver ? new view.ResizeObserver(() => this.resized()) : null;
+    list.addEventListener("mousedown", this.onPress, { passive: true });
+    this.resizes = this.view.ResizeObserver ? new this.view.ResizeObserver(() => this.resized()) : null;
     this.resizes?.observe(list);
   }
 
+  // A change is drawn at once, unless one was drawn since the last frame: then the next frame
+  // draws the last of those that came meanwhile.
   show(items, parts) {
+    this.waiting = { items, parts };
+    if (this.frame !== 0) return;
+    this.showWaiting();
+    this.frame = this.view.requestAnimationFrame(() => {
+      this.frame = 0;
+      this.showWaiting();
+    });
+  }
+
+  showWaiting() {
+    if (this.waiting === null) return;
+    const { items, parts } = this.waiting;
+    this.waiting = null;
     this.items = items;
     this.parts = parts;
-    this.heights ??= this.measureContext();
+    this.findPressed();
     this.place();
   }
 
-  // Row heights hold for one width of the list; another width (or a list laid out only now)
-  // needs them again.
+  // Row heights and the list's width hold for one width of the list's box; another width (or a
+  // list laid out only now) needs them again. Without items there is nothing to work out yet.
   resized() {
-    if (this.items.length === 0 || (this.heights !== null && this.list.clientWidth === this.width)) return;
-    this.heights = this.measureContext();
-    this.place();
+    if (this.waiting !== null || (this.heights !== null && this.contentWidth() === this.width)) return;
+    this.heights = null;
+    // The least widths worked out held for the box's former width.
+    for (const known of this.atWidths.values()) known.placed = new WeakMap();
+    if (this.items.length > 0) this.place();
   }
 
   place() {
-    if (this.heights === null) return;
-    const { items, parts } = this;
+    const { list, items, parts } = this;
+    if (this.above.parentNode !== list) list.insertBefore(this.above, list.firstChild);
+    if (this.below.parentNode !== list) list.appendChild(this.below);
+    if (items.length === 0 || list.clientWidth === 0) {
+      // Nothing to draw, or no box to draw it in yet (a resize will tell).
+      if (items.length > 0) this.heights = null;
+      this.above.style.minWidth = "";
+      this.offsets = new Float64Array(1);
+      this.drawn.clear();
+      this.pressed = null;
+      placeRows(list, [this.above, this.below]);
+      this.above.style.height = this.below.style.height = "0px";
+      return;
+    }
+    this.rowStyle ??= this.readRowStyle();
+    const known = this.heights === null ? undefined : this.placed.get(items);
+    if (known !== undefined && this.contentWidth() === this.width) {
+      this.above.style.minWidth = known.minWidth;
+      this.offsets = known.offsets;
+      this.draw();
+      return;
+    }
+    this.fitWidth();
+    const width = this.contentWidth();
+    if (this.heights === null || width !== this.width) {
+      this.width = width;
+      let known = this.atWidths.get(width);
+      if (known === undefined) {
+        known = {
+          heights: createRowHeights({
+            width: width - this.rowStyle.padding,
+            measureText: this.rowStyle.measureText,
+            characters: this.characters,
+            layOut: (rowItems) => this.layOut(rowItems),
+          }),
+          placed: new WeakMap(),
+        };
+        this.atWidths.set(width, known);
+        if (this.atWidths.size > KEPT_WIDTHS) this.atWidths.delete(this.atWidths.keys().next().value);
+      }
+      ({ heights: this.heights, placed: this.placed } = known);
+    }
     this.heights.learn(items, parts.textOf);
     this.layOutOffsets();
+    this.placed.set(items, { minWidth: this.above.style.minWidth, offsets: this.offsets });
     this.draw();
   }
 
   layOutOffsets() {
     const { items, heights, parts } = this;
-    this.offsets = rowOffsets(items.length, (i) => heights.heightOf(parts.textOf(items[i])));
+    this.offsets =
+      heights === null
+        ? new Float64Array(items.length + 1)
+        : rowOffsets(items.length, (i) => heights.heightOf(parts.textOf(items[i])));
   }
 
-  // What a row's height depends on, read from one row laid out in the list: its room for text
-  // and the font of its text. Null while the list is not laid out.
-  measureContext() {
+  // The width of the list's content box, which its rows fill (the bottom spacer is never given
+  // a least width, so it has no more).
+  contentWidth() {
+    return this.below.isConnected ? this.below.getBoundingClientRect().width : -1;
+  }
+
+  // What a row's height and width depend on besides its text, read from one row laid out in
+  // the list: the font of its text and its padding; and the box's height.
+  readRowStyle() {
     const { list, items, parts } = this;
     const document = list.ownerDocument;
-    if (items.length === 0 || list.clientWidth === 0) return null;
     const probe = parts.makeRow(document, items[0]);
     list.appendChild(probe);
     const style = getComputedStyle(probe);
     let inner = probe;
     while (inner.firstElementChild) inner = inner.firstElementChild;
-    const width = probe.getBoundingClientRect().width - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    const padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
     const font = getComputedStyle(inner).font;
     const listStyle = getComputedStyle(list);
     const maxHeight = parseFloat(listStyle.maxHeight);
     probe.remove();
-    this.width = list.clientWidth;
     this.viewHeight = Number.isFinite(maxHeight)
       ? maxHeight - parseFloat(listStyle.borderTopWidth) - parseFloat(listStyle.borderBottomWidth)
       : document.defaultView.innerHeight;
     const context = measuringContext(document);
-    context.font = font;
-    return createRowHeights({
-      width,
-      measureText: (text) => context.measureText(text).width,
-      layOut: (rowItems) => this.layOut(rowItems),
-    });
+    const measureText = (text) => {
+      if (measuringFont !== font) context.font = measuringFont = font;
+      return context.measureText(text).width;
+    };
+    this.characters = createCharacterWidths(measureText);
+    return { padding, measureText };
+  }
+
+  // Gives the list the width it has with every row drawn. That is the width the page gives it
+  // without rows, unless a row cannot be laid out so narrow: then that of the widest such row,
+  // which the top spacer takes as its least width. Only rows whose words might be too wide are
+  // laid out, each once.
+  fitWidth() {
+    const { above, items, parts, rowStyle, characters, narrowest } = this;
+    above.style.minWidth = "";
+    // The drawn rows are taken out, and the bottom spacer keeps the scroll position meanwhile.
+    for (const row of this.drawn.values()) if (row !== this.pressed?.row) row.remove();
+    this.below.style.height = this.offsets[this.offsets.length - 1] + this.viewHeight + "px";
+    // The pressed row stays: as a row of these items, it is among those measured when it might
+    // be what widens the list.
+    const room = this.contentWidth() - rowStyle.padding;
+    const unknown = new Map();
+    let widest = 0;
+    for (const item of items) {
+      const text = parts.textOf(item);
+      if (characters.boundsOf(text).word <= room) continue;
+      const known = narrowest.get(text);
+      if (known !== undefined) widest = Math.max(widest, known);
+      else unknown.set(text, item);
+    }
+    if (unknown.size > 0) {
+      const texts = [...unknown.keys()];
+      this.narrowestWidths([...unknown.values()]).forEach((width, i) => {
+        narrowest.set(texts[i], width);
+        widest = Math.max(widest, width);
+      });
+    }
+    if (widest > 0) above.style.minWidth = widest + "px";
+  }
+
+  // The least width of each item's row, laid out in a column box of no width beside the list's
+  // rows (so with their font); the box is taken out again at once.
+  narrowestWidths(rowItems) {
+    const { list, parts } = this;
+    const document = list.ownerDocument;
+    const box = document.createElement("div");
+    box.style.cssText = "position:absolute;visibility:hidden;width:0;display:flex;flex-direction:column;align-items:flex-start";
+    const rows = rowItems.map((item) => box.appendChild(parts.makeRow(document, item)));
+    list.appendChild(box);
+    const widths = rows.map((row) => row.getBoundingClientRect().width);
+    box.remove();
+    return widths;
   }
 
   layOut(rowItems) {
@@ -113,17 +249,38 @@ export class VisibleRows {
     return heights;
   }
 
+  // Remembers the row a press on the list hit, to keep it drawn.
+  press(event) {
+    const row = event.target.closest ? event.target.closest("li") : null;
+    if (row === null || row.parentNode !== this.list) return;
+    const index = Number(row.getAttribute("aria-posinset")) - 1;
+    if (!(index >= 0 && index < this.items.length)) return;
+    this.pressed = { key: this.parts.keyOf(this.items[index], index), index, row };
+  }
+
+  // The pressed row stays while its item is still listed, as a list drawn whole keeps it.
+  findPressed() {
+    const { pressed, items, parts } = this;
+    if (pressed === null) return;
+    const index = items.findIndex((item, i) => parts.keyOf(item, i) === pressed.key);
+    if (index < 0) this.pressed = null;
+    else pressed.index = index;
+  }
+
   draw() {
     for (let round = 0; round < 3; round++) {
       if (this.drawVisible()) return;
     }
   }
 
-  // Draws the rows the box shows; gives back false when a drawn row's height was not the one
-  // known for it (its place and the rows below it have then been set right, to draw again).
+  // Draws the rows the box shows (and the pressed row); gives back false when a drawn row's
+  // height was not the one known for its text (the offsets have then been set right, to draw
+  // again).
   drawVisible() {
-    const { list, items, offsets, parts } = this;
+    const { list, items, offsets, parts, pressed } = this;
     const count = items.length;
+    // Items that came while the box was not laid out wait for it.
+    if (offsets.length !== count + 1) return true;
     const total = offsets[count];
     const shown = Math.min(total, this.viewHeight ?? 0);
     // The page will keep the scroll position within the new height.
@@ -131,8 +288,7 @@ export class VisibleRows {
     const { first, last } = rowsBetween(offsets, top - OVERSCAN, top + shown + OVERSCAN);
     const document = list.ownerDocument;
     const drawn = new Map();
-    const rows = new Array(last - first);
-    for (let i = first; i < last; i++) {
+    const drawRow = (i) => {
       const item = items[i];
       const key = parts.keyOf(item, i);
       let row = this.drawn.get(key);
@@ -140,22 +296,52 @@ export class VisibleRows {
       drawn.set(key, row);
       row.setAttribute("aria-posinset", String(i + 1));
       row.setAttribute("aria-setsize", String(count));
-      rows[i - first] = row;
+      return row;
+    };
+    const indices = [];
+    for (let i = first; i < last; i++) indices.push(i);
+    const lone = pressed !== null && (pressed.index < first || pressed.index >= last) ? pressed.index : -1;
+    const rows = indices.map(drawRow);
+    const children = [this.above, ...rows, this.below];
+    // A pressed row outside the stretch stands alone, with a spacer between it and the stretch.
+    if (lone >= 0) {
+      pressed.row = drawRow(lone);
+      if (lone < first) {
+        children.splice(1, 0, pressed.row, this.between);
+        this.between.style.height = offsets[first] - offsets[lone + 1] + "px";
+        this.above.style.height = offsets[lone] + "px";
+        this.below.style.height = total - offsets[last] + "px";
+      } else {
+        children.splice(children.length - 1, 0, this.between, pressed.row);
+        this.between.style.height = offsets[lone] - offsets[last] + "px";
+        this.above.style.height = offsets[first] + "px";
+        this.below.style.height = total - offsets[lone + 1] + "px";
+      }
+      indices.push(lone);
+      rows.push(pressed.row);
+    } else {
+      if (pressed !== null) pressed.row = drawn.get(pressed.key);
+      this.above.style.height = offsets[first] + "px";
+      this.below.style.height = total - offsets[last] + "px";
     }
     this.drawn = drawn;
-    this.above.style.height = offsets[first] + "px";
-    this.below.style.height = total - offsets[last] + "px";
-    placeRows(list, [this.above, ...rows, this.below]);
+    placeRows(list, children);
     if (this.heights === null) return true;
     let right = true;
-    for (let i = first; i < last; i++) {
-      const height = rows[i - first].getBoundingClientRect().height;
-      if (height !== offsets[i + 1] - offsets[i]) {
-        this.heights.correct(parts.textOf(items[i]), height);
+    indices.forEach((i, n) => {
+      const text = parts.textOf(items[i]);
+      const height = rows[n].getBoundingClientRect().height;
+      if (height !== this.heights.heightOf(text)) {
+        this.heights.correct(text, height);
         right = false;
       }
+    });
+    if (!right) {
+      this.placed = new WeakMap();
+      const known = this.atWidths.get(this.width);
+      if (known !== undefined) known.placed = this.placed;
+      this.keepPlaceWhile(() => this.layOutOffsets());
     }
-    if (!right) this.keepPlaceWhile(() => this.layOutOffsets());
     return right;
   }
 
@@ -170,13 +356,20 @@ export class VisibleRows {
   }
 
   dispose() {
+    if (this.frame) this.view.cancelAnimationFrame(this.frame);
     this.above.remove();
+    this.between.remove();
     this.below.remove();
     this.list.removeEventListener("scroll", this.onScroll);
+    this.list.removeEventListener("mousedown", this.onPress);
     this.resizes?.disconnect();
     this.drawn.clear();
+    this.narrowest.clear();
+    this.atWidths.clear();
     this.items = [];
     this.parts = null;
+    this.waiting = null;
+    this.pressed = null;
     this.heights = null;
   }
 }
@@ -184,9 +377,11 @@ export class VisibleRows {
 // One canvas of the page measures the texts of every list that is shown, so that switching
 // views makes no canvas each time.
 let measuring = null;
+let measuringFont = null;
 function measuringContext(document) {
   if (measuring === null || measuring.canvas.ownerDocument !== document) {
     measuring = document.createElement("canvas").getContext("2d");
+    measuringFont = null;
   }
   return measuring;
 }
