@@ -12,6 +12,7 @@
 #include "asset_road/sniff_content_type.hpp"
 #include "asset_road/utf8_lossy.hpp"
 #include "site_files.hpp"
+#include "url/percent_encoding.hpp"
 
 namespace lorvan {
 namespace {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "url/percent_encoding.hpp"
+
 namespace lorvan {
 namespace {
 
@@ -17,27 +19,6 @@ const std::string* find_header(const SchemeRequest& request, std::string_view na
     for (const HttpHeader& header : request.headers)
         if (same_name(header.name, name)) return &header.value;
     return nullptr;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percent_decode(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() + 0 && hex_value(text[i + 1]) >= 0 &&
-            hex_value(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 std::vector<std::uint8_t> bytes_of(std::string_view text) {

@@ -4,17 +4,11 @@
 #include "asset_road/mime_type.hpp"
 #include "asset_road/normalize_asset_path.hpp"
 #include "asset_road/utf8_lossy.hpp"
+#include "url/percent_encoding.hpp"
 
 namespace lorvan {
 
 namespace {
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Bytes of the first UTF-8 character (always a whole one: the text is well-formed).
 std::size_t first_character_length(std::string_view text) {
@@ -29,27 +23,13 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::uint8_t> percent_decode(std::string_view text) {
-    std::vector<std::uint8_t> out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        int hi, lo;
-        if (text[i] == '%' && i + 2 < text.size() && (hi = hex_value(text[i + 1])) >= 0 &&
-            (lo = hex_value(text[i + 2])) >= 0) {
-            out.push_back(std::uint8_t(hi * 16 + lo));
-            i += 2;
-        } else {
-            out.push_back(static_cast<std::uint8_t>(text[i]));
-        }
-    }
-    return out;
-}
-
 std::expected<ResolvedAsset, std::string> resolve_asset(const AssetTable& assets,
                                                         const SecuritySettings& security,
                                                         std::string_view path) {
     if (path.ends_with('/')) path.remove_suffix(1);
-    const std::string text = utf8_lossy(percent_decode(path));
+    const std::string decoded = percent_decode(path);
+    const std::string text =
+        utf8_lossy({reinterpret_cast<const std::uint8_t*>(decoded.data()), decoded.size()});
     const std::string lookup_path =
         text.empty() ? std::string("index.html") : text.substr(first_character_length(text));
 

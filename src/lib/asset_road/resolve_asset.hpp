@@ -28,7 +28,4 @@ std::expected<ResolvedAsset, std::string> resolve_asset(const AssetTable& assets
                                                         const SecuritySettings& security,
                                                         std::string_view path);
 
-// Each "%" with two hex digits becomes that byte; any other "%" and "+" stay as they are.
-std::vector<std::uint8_t> percent_decode(std::string_view text);
-
 }  // namespace lorvan
