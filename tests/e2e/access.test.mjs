@@ -397,18 +397,7 @@ test('the shipped pages make no page call', async () => {
 test('calls from frames inside the page are not calls of the page', async () => {
   const outcome = await inPage(`
     const internals = window.__LORVAN_INTERNALS__;
-    // The real token, as the top page's own request carries it.
-    const realFetch = window.fetch;
-    let token;
-    window.fetch = (input, init) => {
-      token = init.headers['Lorvan-Invoke-Key'];
-      return realFetch(input, init);
-    };
-    try {
-      await internals.invoke('plugin:app|name');
-    } finally {
-      window.fetch = realFetch;
-    }
+    ${harvestToken}
     const received = [];
     const handler = internals.transformCallback((event) => received.push(event.payload), false);
     await internals.invoke('plugin:event|listen', { event: 'frame-probe', handler });
