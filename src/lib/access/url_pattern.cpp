@@ -117,8 +117,15 @@ std::expected<UrlPattern, std::string> compile_processed(UrlPatternInit init, st
     auto compiled_protocol = compile_component(*init.protocol, {}, canonical_protocol);
     if (!compiled_protocol) return std::unexpected(compiled_protocol.error());
     protocol = std::move(*compiled_protocol);
-    // The scheme's own port is no port, whatever the case the scheme is written in.
-    const auto canonical_scheme = canonical_protocol(*init.protocol);
+    // A protocol of fixed text names the scheme, its escapes ("http\+") read as what they stand
+    // for; the scheme's own port is then no port, whatever the case the scheme is written in.
+    std::string fixed_scheme;
+    if (protocol.names.empty())
+        for (std::size_t i = 0; i < init.protocol->size(); ++i) {
+            if ((*init.protocol)[i] == '\\' && i + 1 < init.protocol->size()) ++i;
+            fixed_scheme += (*init.protocol)[i];
+        }
+    const auto canonical_scheme = canonical_protocol(fixed_scheme);
     const std::string scheme = canonical_scheme ? *canonical_scheme : std::string();
     if (is_special_scheme_text(scheme) && *init.port == default_port(scheme)) init.port = std::string();
     const bool special_path = matches_special_scheme(protocol);
