@@ -1,8 +1,9 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, readFileSync } from "node:fs";
-import { buildHeadwordIndex } from "../src/lookups/headwordIndex.js";
-import { collateHeadwords, rankHeadwords } from "../src/lookups/headwordRanking.js";
+import { buildHeadwordIndex, loadHeadwordIndex } from "../src/lookups/headwordIndex.js";
+import { collateHeadwords, headwordCollation, rankHeadwords } from "../src/lookups/headwordRanking.js";
+import { keyCollation } from "../src/lookups/keyCollation.js";
 
 // The ranking as the view would get it by filtering in index order and
 // sorting with localeCompare on every drawing.
@@ -108,4 +109,42 @@ test("over the shipped file, collating once ranks every query exactly as sorting
   for (const query of queries) {
     assert.deepEqual(rankHeadwords(collated, query), rankLiterally(index, query), JSON.stringify(query));
   }
+});
+
+test("keys collated as they come in batches are in the order of one stable sort of them all", { skip: !existsSync(shippedFile) && "the English dictionary is not in public/ yet" }, () => {
+  const shipped = [...buildHeadwordIndex(JSON.parse(readFileSync(shippedFile, "utf8"))).keys()];
+  // Canonically equal keys, far apart and within one batch, and keys that sort before all others.
+  const equal = ["caf\u00e9", "x", "cafe\u0301", " ", "caf\u00e9 ", "cafe\u0301 ", ""];
+  const compare = new Intl.Collator().compare;
+  for (const keys of [shipped, equal, [...equal].reverse(), shipped.concat(equal, shipped.slice(0, 500))]) {
+    const sorted = keys.slice().sort(compare);
+    for (const size of [1, 2, 3, 64, 1000, keys.length]) {
+      const collation = keyCollation(compare);
+      for (let at = 0; at < keys.length; at += size) collation.add(keys.slice(at, at + size));
+      assert.deepEqual(collation.finish(), sorted, `${keys.length} keys in batches of ${size}`);
+    }
+  }
+  assert.deepEqual(keyCollation(compare).finish(), []);
+});
+
+test("an index loaded in batches comes with its keys collated, and only for that index", async () => {
+  const records = ["b ", "A ", "a", "cafe\u0301 ", "caf\u00e9", "  "].map((word) => ({ word }));
+  const body = JSON.stringify(records);
+  const bytes = new TextEncoder().encode(body);
+  const arriving = () =>
+    new Response(
+      new ReadableStream({
+        start(controller) {
+          for (const byte of bytes) controller.enqueue(Uint8Array.of(byte));
+          controller.close();
+        },
+      }),
+    );
+  const collation = headwordCollation();
+  let index = null;
+  const view = { setIndex: (value) => (index = value), setErrorMessage: assert.fail, setLoading: () => {} };
+  await loadHeadwordIndex(view, async () => arriving(), console, collation);
+  const order = collateHeadwords(index, undefined, collation.keysOf(index));
+  assert.deepEqual(order, collateHeadwords(buildHeadwordIndex(records)));
+  assert.equal(collation.keysOf(buildHeadwordIndex(records)), null);
 });

@@ -1,7 +1,7 @@
 import { useLayoutEffect, useMemo, useState } from "preact/hooks";
 import { copyText } from "./clipboardText.js";
 import { loadHeadwordIndex } from "./headwordIndex.js";
-import { collateHeadwords, rankHeadwords } from "./headwordRanking.js";
+import { collateHeadwords, headwordCollation, rankHeadwords } from "./headwordRanking.js";
 import { pure } from "./pure.js";
 import { RowList } from "./RowList.jsx";
 import { LookupLayout } from "./LookupLayout.jsx";
@@ -18,6 +18,9 @@ export function EnglishLookup() {
   const [errorMessage, setErrorMessage] = useState(null);
   const [selectedKey, setSelectedKey] = useState(null);
 
+  // The keys are put in order while the file arrives.
+  const collation = useMemo(headwordCollation, []);
+
   // The load starts as soon as the view is in the page, not a painted frame later.
   useLayoutEffect(() => {
     // A load that ends after the view was removed must change nothing.
@@ -29,13 +32,13 @@ export function EnglishLookup() {
       setIndex: whileShown(setIndex),
       setErrorMessage: whileShown(setErrorMessage),
       setLoading: whileShown(setLoading),
-    });
+    }, undefined, undefined, collation);
     return () => {
       shown = false;
     };
   }, []);
 
-  const headwordOrder = useMemo(() => collateHeadwords(index), [index]);
+  const headwordOrder = useMemo(() => collateHeadwords(index, undefined, collation.keysOf(index)), [index]);
   const rankedKeys = useMemo(() => rankHeadwords(headwordOrder, query), [headwordOrder, query]);
 
   if (loading) return <div>Loading...</div>;

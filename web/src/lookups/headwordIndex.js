@@ -1,5 +1,6 @@
 // Loading the English-to-Lorvan file into a HeadwordIndex: an insertion-ordered
 // Map from a trimmed, lower-cased `word` to its records in file order.
+import { readJsonArray } from "./jsonArrayReader.js";
 
 export const ENGLISH_DICTIONARY_PATH = "/cenglishtolorvan.json";
 
@@ -13,37 +14,74 @@ export function buildHeadwordIndex(records) {
   if (!Array.isArray(records)) {
     throw new TypeError("Dictionary data is not a list of records");
   }
+  const builder = headwordIndexBuilder();
+  builder.add(records);
+  return builder.finish();
+}
+
+// Builds the index from the file's records as they come, in file order, giving the keys that
+// each batch adds to `onNewKeys` (may be null). A record that cannot be indexed is reported by
+// finish(), so that a file that is not JSON further on is reported as that instead, as a file
+// read whole would be.
+export function headwordIndexBuilder(onNewKeys = null) {
   // A Map keeps first-appearance order and cannot be confused by keys such as
   // "__proto__" or "constructor", which a plain object would be.
   const index = new Map();
-  for (const record of records) {
+  let failure = null;
+  const addRecord = (record) => {
     if (record === null || record === undefined) {
       throw new TypeError("Dictionary record is null");
     }
     const word = record.word;
-    if (word === null || word === undefined) continue;
+    if (word === null || word === undefined) return;
     if (typeof word !== "string") {
       throw new TypeError("Dictionary word is not text");
     }
     const key = headwordKey(word);
-    if (key === "") continue;
+    if (key === "") return;
     const entries = index.get(key);
     if (entries) entries.push(record);
-    else index.set(key, [record]);
-  }
-  return index;
+    else {
+      index.set(key, [record]);
+      added?.push(key);
+    }
+  };
+  let added = null;
+  return {
+    add(records) {
+      if (failure !== null) return;
+      added = onNewKeys === null ? null : [];
+      try {
+        for (const record of records) addRecord(record);
+      } catch (error) {
+        failure = { error };
+        return;
+      }
+      if (added !== null) onNewKeys(added);
+    },
+    finish() {
+      if (failure !== null) throw failure.error;
+      return index;
+    },
+  };
 }
 
 // Fills the view's state from the file. `view` holds the view's setters; the
 // index is stored in one step and `loading` is cleared last, on every road.
-export async function loadHeadwordIndex(view, fetchImpl = globalThis.fetch, log = globalThis.console) {
+// The file is indexed while it arrives, and its keys are handed to `collation`
+// (a headwordCollation(), may be null) as they come.
+export async function loadHeadwordIndex(view, fetchImpl = globalThis.fetch, log = globalThis.console, collation = null) {
   try {
     const response = await fetchImpl(ENGLISH_DICTIONARY_PATH);
     if (!response.ok) {
       throw new Error("Failed to fetch dictionary data");
     }
-    const records = await response.json();
-    view.setIndex(buildHeadwordIndex(records));
+    const builder = headwordIndexBuilder(collation && ((keys) => collation.add(keys)));
+    const whole = await readJsonArray(response, (records) => builder.add(records));
+    // A file read whole after all leaves what came before unused.
+    const index = whole === null ? builder.finish() : buildHeadwordIndex(whole.value);
+    if (whole === null) collation?.finish(index);
+    view.setIndex(index);
   } catch (error) {
     log.error("Error fetching data:", error);
     view.setErrorMessage(error instanceof Error ? error.message : "Failed to load dictionary");

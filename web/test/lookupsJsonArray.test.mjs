@@ -1,0 +1,113 @@
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { readJsonArray } from "../src/lookups/jsonArrayReader.js";
+
+// A response whose body comes in pieces of `size` bytes (the whole body when size is 0).
+function arriving(bytes, size) {
+  const body = new ReadableStream({
+    start(controller) {
+      const step = size || bytes.length || 1;
+      for (let at = 0; at < bytes.length; at += step) controller.enqueue(bytes.slice(at, at + step));
+      controller.close();
+    },
+  });
+  return new Response(body);
+}
+
+// What the reader makes of a body: every element handed on, or the value or error it gives
+// instead (an array given whole counts as its elements).
+async function outcome(response) {
+  const elements = [];
+  let batches = 0;
+  try {
+    const whole = await readJsonArray(response, (batch) => {
+      batches++;
+      elements.push(...batch);
+    });
+    if (whole === null) return { array: elements, batches };
+    return Array.isArray(whole.value) ? { array: whole.value, batches: 0 } : { value: whole.value };
+  } catch (error) {
+    return { error: `${error.constructor.name}: ${error.message}` };
+  }
+}
+
+async function asResponseJsonGives(bytes) {
+  try {
+    const value = await new Response(bytes).json();
+    return Array.isArray(value) ? { array: value } : { value };
+  } catch (error) {
+    return { error: `${error.constructor.name}: ${error.message}` };
+  }
+}
+
+const encode = (text) => new TextEncoder().encode(text);
+
+test("any body, cut anywhere, gives what response.json() gives for it", async () => {
+  const bodies = [
+    // arrays
+    '[{"word":"a, b","meaning":"[x] {y}"},{"word":"q\\"uo\\\\te\\\\","n":[1,[2,{"3":[]}]]}]',
+    '\ufeff [ 1 , "two" , null , true , {"a" : {"b" : ["]", "}", ","]}} ] \n',
+    "[]",
+    " [ \n\t] ",
+    '["\u1000\u103a\u1015\u103a", "😀", "\\ud83d\\ude00", "\\u005d"]',
+    '[{"__proto__":{"x":1},"constructor":2}]',
+    "[1e3,-0,0.5,[],{}]",
+    // not arrays
+    '{"word":"a"}',
+    '"[1,2]"',
+    "7",
+    "null",
+    // not JSON
+    "",
+    "   ",
+    "[",
+    "[{",
+    "[1,]",
+    "[,1]",
+    "[1,,2]",
+    "[ , ]",
+    "[1 2]",
+    "[{]",
+    "[}",
+    "[1]]",
+    "[1] x",
+    "[1]\u00a0",
+    '["a\u0001"]',
+    '["\\x"]',
+    "[\"open]",
+    "[1,2,3,{\"a\":1}}]",
+    "\ufeff\ufeff[]",
+  ];
+  for (const body of bodies) {
+    const bytes = encode(body);
+    const expected = await asResponseJsonGives(bytes);
+    for (const size of [1, 2, 3, 5, 0]) {
+      const { batches, ...got } = await outcome(arriving(bytes, size));
+      const where = `${JSON.stringify(body)} in pieces of ${size || "all"}`;
+      assert.deepEqual(got, expected, where);
+      // An array byte by byte is handed on an element at a time, never read again whole.
+      if (size === 1 && got.array) assert.equal(batches, got.array.length, where);
+    }
+  }
+});
+
+test("bytes cut inside a character and a body without a stream read as they do whole", async () => {
+  // Three-byte Myanmar letters and a four-byte emoji, cut at every byte; then a lone bad byte.
+  const text = '[{"word":"\u1000\u1001\u1002 😀"},"\u1040"]';
+  const bytes = encode(text);
+  assert.deepEqual(await outcome(arriving(bytes, 1)), { array: JSON.parse(text), batches: 2 });
+  const broken = Uint8Array.of(...encode('["a'), 0xe1, 0x80, ...encode('"]'));
+  const { batches, ...read } = await outcome(arriving(broken, 1));
+  assert.deepEqual(read, await asResponseJsonGives(broken));
+  // A response without a readable body is read whole.
+  const bare = { body: null, json: async () => [1, 2] };
+  assert.deepEqual(await outcome(bare), { array: [1, 2], batches: 0 });
+});
+
+test("the shipped English file comes in many stretches and whole", async () => {
+  const bytes = readFileSync(new URL("../public/cenglishtolorvan.json", import.meta.url));
+  const got = await outcome(arriving(bytes, 8192));
+  assert.ok(got.batches > 100, `${got.batches} stretches`);
+  assert.deepEqual(got.array, JSON.parse(bytes.toString("utf8")));
+});
