@@ -23,15 +23,42 @@ export async function readJsonArray(response, onElements) {
   const decoder = new TextDecoder();
   // The bytes stay whole for the body that turns out not to be an array of JSON.
   const chunks = [];
+  // Pieces are decoded a few together: each decoding has a cost of its own that, for the 8 KB
+  // pieces a body comes in here, is as large as the decoding itself.
+  let undecoded = 0;
+  const decodeWaiting = (final) => {
+    const waiting = chunks.slice(chunks.length - undecoded);
+    undecoded = 0;
+    splitter.add(decoder.decode(joinBytes(waiting), { stream: !final }));
+  };
+  let waitingBytes = 0;
   for (;;) {
     const { done, value } = await reader.read();
     if (done) break;
     chunks.push(value);
-    if (splitter.whole) splitter.add(decoder.decode(value, { stream: true }));
+    undecoded++;
+    waitingBytes += value.byteLength;
+    if (splitter.whole && waitingBytes >= DECODED_TOGETHER) {
+      decodeWaiting(false);
+      waitingBytes = 0;
+    }
   }
-  if (splitter.whole) splitter.add(decoder.decode());
+  if (splitter.whole) decodeWaiting(true);
   if (splitter.whole && splitter.end()) return null;
   return { value: await new Response(new Blob(chunks)).json() };
+}
+
+const DECODED_TOGETHER = 64 * 1024;
+
+function joinBytes(pieces) {
+  if (pieces.length === 1) return pieces[0];
+  const joined = new Uint8Array(pieces.reduce((sum, piece) => sum + piece.byteLength, 0));
+  let at = 0;
+  for (const piece of pieces) {
+    joined.set(piece, at);
+    at += piece.byteLength;
+  }
+  return joined;
 }
 
 // Cuts the text of a JSON array at the commas between its elements. `whole` turns false for a
