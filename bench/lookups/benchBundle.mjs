@@ -77,3 +77,28 @@ export async function startPageReady(test, ...args) {
   iframe.remove();
   return ready;
 }
+
+// The shipped start page loaded as the window's own page (`location = ...`, as a user's reload),
+// from navigation start until the page script `standsWhole` (a function of the document) holds
+// and a frame after it has been painted. Runs in the window, which leaves the page it was on.
+export async function topLevelStartPageReady(driver, standsWhole, ...args) {
+  await driver.executeScript('window.__leaving = true; location = "app://localhost/";');
+  for (;;) {
+    // Until the new page runs the script, it may still run in the page being left.
+    const ready = await driver.executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       if (window.__leaving) return done(null);
+       const standsWhole = (${standsWhole});
+       const args = [...arguments].slice(0, -1);
+       (async () => {
+         while (!standsWhole(document, ...args)) await new Promise(requestAnimationFrame);
+         await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+         return performance.now();
+       })().then(done, (e) => done({ error: String(e) }));`,
+      ...args,
+    ).catch((error) => (/unload/i.test(String(error)) ? null : Promise.reject(error)));
+    if (ready?.error) throw new Error(ready.error);
+    if (ready !== null) return ready;
+    await new Promise((resolve) => setTimeout(resolve, 5));
+  }
+}

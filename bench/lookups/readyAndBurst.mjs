@@ -9,17 +9,20 @@
 //    the panel as narrow as in a 420 px window.
 // Prints its figures; it never fails on a figure. Run: node bench/lookups/readyAndBurst.mjs
 // (LORVAN_BINARY as for the end-to-end tests, else build/lorvan-dictionary; the baseline is
-// LOOKUPS_BENCH_BASELINE, a revision of this repository).
+// LOOKUPS_BENCH_BASELINE, a revision of this repository; the start page's "before" column needs
+// LOOKUPS_BENCH_BEFORE_BINARY, a binary built from an earlier revision).
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { startApp } from "../../tests/e2e/harness.mjs";
-import { bundleEntry, inPage, median, startPageReady } from "./benchBundle.mjs";
+import { bundleEntry, inPage, median, topLevelStartPageReady } from "./benchBundle.mjs";
 
 const ROUNDS = Number(process.env.LOOKUPS_BENCH_ROUNDS ?? 7);
 const BASELINE = process.env.LOOKUPS_BENCH_BASELINE ?? "055172f";
+// A binary built from an earlier revision, for the start page before and now.
+const BEFORE_BINARY = process.env.LOOKUPS_BENCH_BEFORE_BINARY ?? null;
 const BURST = ["l", "li", "lig", "ligh", "light", "ligh", "lig", "li", "l", "", "a", "", "e", "es", "e", "", "s", "st", "s", ""];
 const KEY_GAP_MS = 8;
 // The panel's width for the burst again, as in a narrow window.
@@ -71,6 +74,13 @@ function pageHelpers() {
     return !!row && Number(row.getAttribute("aria-setsize")) === count && list.scrollHeight > list.clientHeight * 10;
   };
   globalThis.__bench = { frame, afterPaint, view, shows, standsWhole };
+}
+
+// Page side, in the start page: its English list stands whole (as `standsWhole` above).
+function englishListStandsWhole(document, count) {
+  const row = document.querySelector("main ul > li");
+  const list = row?.parentElement;
+  return !!row && Number(row.getAttribute("aria-setsize")) === count && list.scrollHeight > list.clientHeight * 10;
 }
 
 // Page side: the number of English keys.
@@ -150,6 +160,7 @@ async function readyAndBurst(globalName, count, burst, gap, width) {
 const figures = { baseline: [], shipped: [] };
 const narrow = { baseline: [], shipped: [] };
 const startPage = [];
+const startPageBefore = [];
 let count;
 const app = await startApp();
 try {
@@ -161,11 +172,22 @@ try {
   for (const source of Object.values(sources)) await driver.executeScript("(0, eval)(arguments[0])", source);
   count = await inPage(driver, englishKeys);
   for (let round = 0; round < ROUNDS; round++) {
-    startPage.push(await inPage(driver, startPageReady, "standsWhole", count));
     for (const name of round % 2 ? ["baseline", "shipped"] : ["shipped", "baseline"]) {
       figures[name].push(await inPage(driver, readyAndBurst, PANELS[name], count, BURST, KEY_GAP_MS, 0));
       narrow[name].push(await inPage(driver, readyAndBurst, PANELS[name], count, BURST, KEY_GAP_MS, NARROW_PX));
     }
+  }
+  // Last, since it leaves the page that holds the panels; rounds alternate with the binary of
+  // an earlier build when one is given.
+  const before = BEFORE_BINARY ? await startApp({ binary: BEFORE_BINARY }) : null;
+  try {
+    if (before) await before.driver.wait(async () => (await before.driver.getTitle()) === "eLorvanDictionary", 30000);
+    for (let round = 0; round < 2 * ROUNDS; round++) {
+      startPage.push(await topLevelStartPageReady(driver, englishListStandsWhole, count));
+      if (before) startPageBefore.push(await topLevelStartPageReady(before.driver, englishListStandsWhole, count));
+    }
+  } finally {
+    await before?.stop();
   }
 } finally {
   await app.stop();
@@ -176,7 +198,10 @@ const line = (label, baseline, shipped) => console.log(`${label.padEnd(58)} ${ba
 console.log(`English view and a burst of keys in the real web view (${count} keys); ${ROUNDS} rounds, medians in ms`);
 line("", BASELINE, "now");
 line("view ready: mount to the whole list painted", ms(pick("baseline", (f) => f.ready)), ms(pick("shipped", (f) => f.ready)));
-line("start page: navigation start to the whole list painted", "-", ms(median(startPage)));
+const startPageFigure = (figure) => (startPageBefore.length ? ms(figure(startPageBefore)) : "-");
+line("start page as the window's page: navigation start to the whole list painted", startPageFigure(median), ms(median(startPage)));
+line("  fastest", startPageFigure((values) => Math.min(...values)), ms(Math.min(...startPage)));
+if (BEFORE_BINARY) console.log(`  (the start page's first column is ${BEFORE_BINARY}, ${2 * ROUNDS} rounds each)`);
 line(`burst of ${BURST.length} keys ${KEY_GAP_MS} ms apart: key to the frame that shows it`, ms(pick("baseline", (f) => median(f.latency))), ms(pick("shipped", (f) => median(f.latency))));
 line("  worst key", ms(pick("baseline", (f) => Math.max(...f.latency))), ms(pick("shipped", (f) => Math.max(...f.latency))));
 line("  last key to the final list on screen", ms(pick("baseline", (f) => f.final)), ms(pick("shipped", (f) => f.final)));
