@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { placeRows } from "../src/lookups/rowElements.js";
 import { createCharacterWidths } from "../src/lookups/characterWidths.js";
 import { createRowHeights, shownText } from "../src/lookups/rowHeights.js";
+import { createRowTexts } from "../src/lookups/rowTexts.js";
 import { rowOffsets, rowsBetween } from "../src/lookups/rowWindow.js";
 
 // Just enough of a DOM list for placing rows: children in order, and a log of
@@ -54,7 +55,8 @@ test("rows end up exactly in the wanted order, touching only what came, went or 
 });
 
 test("row offsets stack the heights, and a stretch of the list shows the rows that overlap it", () => {
-  const offsets = rowOffsets(4, (i) => [40, 64, 40, 88][i]);
+  // Rows 0 and 2 show the same text.
+  const offsets = rowOffsets(Int32Array.of(0, 1, 0, 2), Float64Array.of(40, 64, 88));
   assert.deepEqual([...offsets], [0, 40, 104, 144, 232]);
   const cases = [
     { top: 0, bottom: 1, rows: [0, 1] },
@@ -69,7 +71,7 @@ test("row offsets stack the heights, and a stretch of the list shows the rows th
     const { first, last } = rowsBetween(offsets, top, bottom);
     assert.deepEqual([first, last], rows, `${top}..${bottom}`);
   }
-  assert.deepEqual(rowsBetween(rowOffsets(0, () => 40), 0, 500), { first: 0, last: 0 });
+  assert.deepEqual(rowsBetween(rowOffsets(new Int32Array(0), Float64Array.of(40)), 0, 500), { first: 0, last: 0 });
 });
 
 test("a row's text is what the page shows of it: blank runs as one blank, none at the ends", () => {
@@ -97,7 +99,10 @@ test("row heights: narrow texts take the one-line height of their script, only w
     layOuts.push(items);
     return items.map((item) => laidOutHeights[item] ?? (item.length >= 10 && !item.startsWith("k") ? 64 : 40));
   };
-  const heights = createRowHeights({ width: 100, measureText, layOut });
+  const rowTexts = createRowTexts(createCharacterWidths(measureText));
+  const heights = createRowHeights({ texts: rowTexts, width: 100, measureText, layOut });
+  const learn = (texts) => heights.learn(texts, rowTexts.numbersOf(texts, (text) => text));
+  const heightOf = (text) => heights.heightOf(rowTexts.numberOf(text));
   const texts = [
     "abc", // one line: its script's sample
     "a b c   ", // one line once its blanks collapse
@@ -109,7 +114,7 @@ test("row heights: narrow texts take the one-line height of their script, only w
     "   ", // shows nothing: a sample of its own
     "abc", // twice, learnt once
   ];
-  heights.learn(texts, (text) => text);
+  learn(texts);
   assert.deepEqual(layOuts, [["abc", "\u1000\u1001", "   ", "x".repeat(10)]]);
   const expected = {
     abc: 40,
@@ -121,17 +126,17 @@ test("row heights: narrow texts take the one-line height of their script, only w
     "\u1000\u1002\u1003": 44,
     "   ": 16,
   };
-  for (const [text, height] of Object.entries(expected)) assert.equal(heights.heightOf(text), height, JSON.stringify(text));
+  for (const [text, height] of Object.entries(expected)) assert.equal(heightOf(text), height, JSON.stringify(text));
   // Characters are measured once each; whole texts only when their characters leave no room.
   assert.equal(measured.filter((text) => text === "x").length, 1);
   assert.deepEqual(measured.filter((text) => text.length > 1), ["x".repeat(10), "k" + "y".repeat(9)]);
 
   // Known texts and known scripts need no layout; a correction replaces a known height.
-  heights.learn(["abc", "zz", "\u1004"], (text) => text);
+  learn(["abc", "zz", "\u1004"]);
   assert.equal(layOuts.length, 1);
-  assert.deepEqual(["zz", "\u1004"].map(heights.heightOf), [40, 44]);
-  heights.correct("zz", 41);
-  assert.equal(heights.heightOf("zz"), 41);
+  assert.deepEqual(["zz", "\u1004"].map(heightOf), [40, 44]);
+  heights.correct(rowTexts.numberOf("zz"), 41);
+  assert.equal(heightOf("zz"), 41);
 });
 
 test("a text's bounds: its shown width from its characters, its widest word, its scripts", () => {
@@ -149,6 +154,8 @@ test("a text's bounds: its shown width from its characters, its widest word, its
     { text: "\u1000\u102c sign", sum: 20 + 4 + 40, word: bound(40), signature: String(0x1000 >> 7) },
     { text: "x\u0400\u1000", sum: 30, word: bound(30), signature: [0x400 >> 7, 0x1000 >> 7].join(",") },
     { text: "\ud83d\ude00", sum: 20, word: bound(20), signature: String(0x1f600 >> 7) },
+    // A lone surrogate is a character of its own; the one after it still counts.
+    { text: "\ud83dab", sum: 30, word: bound(30), signature: String(0xd83d >> 7) },
     { text: " \n\t", sum: 0, word: 0, signature: "-" },
     { text: "", sum: 0, word: 0, signature: "-" },
   ];

@@ -2,7 +2,11 @@ import { useLayoutEffect, useRef } from "preact/hooks";
 import { createCharacterWidths } from "./characterWidths.js";
 import { placeRows } from "./rowElements.js";
 import { createRowHeights } from "./rowHeights.js";
-import { rowOffsets, rowsBetween } from "./rowWindow.js";
+import { UNMEASURED, createRowTexts } from "./rowTexts.js";
+import { rowsBetween } from "./rowWindow.js";
+
+// A text's narrowest width being laid out.
+const MEASURING = -2;
 
 // Rows drawn beyond each edge of the list box, so that scrolling a step shows no blank.
 const OVERSCAN = 500;
@@ -42,7 +46,11 @@ export class VisibleRows {
     this.waiting = null;
     this.frame = 0;
     this.rowStyle = null;
-    this.characters = null;
+    // Every text shown, numbered, with what its row's size depends on but the width.
+    this.texts = null;
+    // The text numbers of each list of items shown; `numbers` those of `items` once placed.
+    this.numbered = new WeakMap();
+    this.numbers = null;
     this.heights = null;
     this.width = -1;
     this.offsets = new Float64Array(1);
@@ -57,8 +65,6 @@ export class VisibleRows {
     // The row last pressed on stays drawn wherever the box scrolls: the page scrolls by keyboard
     // the box around the node pressed, which must stay in the list.
     this.pressed = null;
-    // Narrowest width each text lets its row take, as the page lays it out.
-    this.narrowest = new Map();
     this.above = spacer(list.ownerDocument);
     this.between = spacer(list.ownerDocument);
     this.below = spacer(list.ownerDocument);
@@ -122,9 +128,13 @@ export class VisibleRows {
     if (known !== undefined && this.contentWidth() === this.width) {
       this.above.style.minWidth = known.minWidth;
       this.offsets = known.offsets;
+      this.numbers = known.numbers;
       this.draw();
       return;
     }
+    let numbers = this.numbered.get(items);
+    if (numbers === undefined) this.numbered.set(items, (numbers = this.texts.numbersOf(items, parts.textOf)));
+    this.numbers = numbers;
     this.fitWidth();
     const width = this.contentWidth();
     if (this.heights === null || width !== this.width) {
@@ -133,9 +143,9 @@ export class VisibleRows {
       if (known === undefined) {
         known = {
           heights: createRowHeights({
+            texts: this.texts,
             width: width - this.rowStyle.padding,
             measureText: this.rowStyle.measureText,
-            characters: this.characters,
             layOut: (rowItems) => this.layOut(rowItems),
           }),
           placed: new WeakMap(),
@@ -145,18 +155,14 @@ export class VisibleRows {
       }
       ({ heights: this.heights, placed: this.placed } = known);
     }
-    this.heights.learn(items, parts.textOf);
+    this.heights.learn(items, numbers);
     this.layOutOffsets();
-    this.placed.set(items, { minWidth: this.above.style.minWidth, offsets: this.offsets });
+    this.placed.set(items, { minWidth: this.above.style.minWidth, offsets: this.offsets, numbers });
     this.draw();
   }
 
   layOutOffsets() {
-    const { items, heights, parts } = this;
-    this.offsets =
-      heights === null
-        ? new Float64Array(items.length + 1)
-        : rowOffsets(items.length, (i) => heights.heightOf(parts.textOf(items[i])));
+    this.offsets = this.heights === null ? new Float64Array(this.items.length + 1) : this.heights.offsetsOf(this.numbers);
   }
 
   // The width of the list's content box, which its rows fill (the bottom spacer is never given
@@ -188,7 +194,7 @@ export class VisibleRows {
       if (measuringFont !== font) context.font = measuringFont = font;
       return context.measureText(text).width;
     };
-    this.characters = createCharacterWidths(measureText);
+    this.texts = createRowTexts(createCharacterWidths(measureText));
     return { padding, measureText };
   }
 
@@ -197,7 +203,8 @@ export class VisibleRows {
   // which the top spacer takes as its least width. Only rows whose words might be too wide are
   // laid out, each once.
   fitWidth() {
-    const { above, items, parts, rowStyle, characters, narrowest } = this;
+    const { above, items, numbers, rowStyle } = this;
+    const { words, narrowest } = this.texts;
     above.style.minWidth = "";
     // The drawn rows are taken out, and the bottom spacer keeps the scroll position meanwhile.
     for (const row of this.drawn.values()) if (row !== this.pressed?.row) row.remove();
@@ -205,19 +212,22 @@ export class VisibleRows {
     // The pressed row stays: as a row of these items, it is among those measured when it might
     // be what widens the list.
     const room = this.contentWidth() - rowStyle.padding;
-    const unknown = new Map();
+    // Items whose text's narrowest width is still to be laid out, one a text.
+    const unknown = [];
     let widest = 0;
-    for (const item of items) {
-      const text = parts.textOf(item);
-      if (characters.boundsOf(text).word <= room) continue;
-      const known = narrowest.get(text);
-      if (known !== undefined) widest = Math.max(widest, known);
-      else unknown.set(text, item);
+    for (let i = 0; i < numbers.length; i++) {
+      const number = numbers[i];
+      if (words[number] <= room) continue;
+      const known = narrowest[number];
+      if (known >= 0) widest = Math.max(widest, known);
+      else if (known === UNMEASURED) {
+        narrowest[number] = MEASURING;
+        unknown.push(i);
+      }
     }
-    if (unknown.size > 0) {
-      const texts = [...unknown.keys()];
-      this.narrowestWidths([...unknown.values()]).forEach((width, i) => {
-        narrowest.set(texts[i], width);
+    if (unknown.length > 0) {
+      this.narrowestWidths(unknown.map((i) => items[i])).forEach((width, n) => {
+        narrowest[numbers[unknown[n]]] = width;
         widest = Math.max(widest, width);
       });
     }
@@ -329,10 +339,10 @@ export class VisibleRows {
     if (this.heights === null) return true;
     let right = true;
     indices.forEach((i, n) => {
-      const text = parts.textOf(items[i]);
+      const number = this.numbers[i];
       const height = rows[n].getBoundingClientRect().height;
-      if (height !== this.heights.heightOf(text)) {
-        this.heights.correct(text, height);
+      if (height !== this.heights.heightOf(number)) {
+        this.heights.correct(number, height);
         right = false;
       }
     });
@@ -364,7 +374,8 @@ export class VisibleRows {
     this.list.removeEventListener("mousedown", this.onPress);
     this.resizes?.disconnect();
     this.drawn.clear();
-    this.narrowest.clear();
+    this.texts = null;
+    this.numbers = null;
     this.atWidths.clear();
     this.items = [];
     this.parts = null;
