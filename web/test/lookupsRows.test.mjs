@@ -87,10 +87,12 @@ test("a row's text is what the page shows of it: blank runs as one blank, none a
 });
 
 test("row heights: narrow texts take the one-line height of their script, only wide ones are laid out", () => {
-  // Every character is 10 wide alone; a text starting with "k" is kerned 20 narrower whole.
+  // Every character is 10 wide alone, but "W" 30 (so bounds from a text's length alone are
+  // loose); a text starting with "k" is kerned 20 narrower whole.
   const measured = [];
   const measureText = (text) => {
     measured.push(text);
+    if (text === "W") return 30;
     return text.length * 10 - (text.length > 1 && text.startsWith("k") ? 20 : 0);
   };
   const laidOutHeights = { "": 16, "   ": 16, tall: 64, "\u1000\u1001": 44, abc: 40 };

@@ -20,6 +20,7 @@ export function createCharacterWidths(measureText) {
     return value;
   };
   let blank = -1;
+  let widestPrintable = -1;
 
   // What a text shows, bounded: `sum`, the characters' widths of the text as the page shows it
   // (blank runs as one blank, none at the ends; 0 when it shows nothing); `word`, a bound on its
@@ -74,6 +75,19 @@ export function createCharacterWidths(measureText) {
 
   return {
     boundsOf,
+    // The widest printable ASCII character, the blank among them: a text of those is at most
+    // its length times as wide.
+    widestPrintable() {
+      if (widestPrintable < 0) {
+        widestPrintable = 0;
+        for (let code = 0x20; code < 0x7f; code++) {
+          let width = planeWidths[code];
+          if (width < 0) planeWidths[code] = width = measureText(String.fromCharCode(code));
+          if (width > widestPrintable) widestPrintable = width;
+        }
+      }
+      return widestPrintable;
+    },
     // At least the drawn width of a text whose characters add up to `sum`.
     bound,
   };

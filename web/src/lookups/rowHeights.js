@@ -28,15 +28,18 @@ export function createRowHeights({ texts, measureText, layOut, width }) {
   let heights = new Float64Array(0);
   const oneLine = [];
 
-  const fitsOneLine = (number) => texts.lines[number] < width || measureText(shownText(texts.texts[number])) + FIT_MARGIN < width;
+  const fitsOneLine = (number) =>
+    texts.lines[number] < width ||
+    (texts.refine(number) && texts.lines[number] < width) ||
+    measureText(shownText(texts.texts[number])) + FIT_MARGIN < width;
 
   return {
     heightOf: (number) => heights[number],
 
     // Makes the height of every text known; `numbers` holds the text number of each item.
     learn(items, numbers) {
-      if (heights.length < texts.texts.length) {
-        const grown = new Float64Array(Math.max(texts.texts.length, 2 * heights.length)).fill(UNKNOWN);
+      if (heights.length < texts.count) {
+        const grown = new Float64Array(Math.max(texts.count, 2 * heights.length)).fill(UNKNOWN);
         grown.set(heights);
         heights = grown;
       }

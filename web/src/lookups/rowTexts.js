@@ -7,8 +7,12 @@ export const SHOWS_NOTHING = 0;
 const LATIN = 1;
 // A narrowest width not yet laid out.
 export const UNMEASURED = -1;
+// Printable ASCII that shows something: most texts of an English list, bounded at first by their
+// length alone, their characters summed only when that bound is too loose to decide by.
+const PLAIN = /^ *[!-~][ -~]*$/;
 
-// `characters` is a createCharacterWidths of the rows' font.
+// `characters` is a createCharacterWidths of the rows' font. The arrays by number grow as texts
+// come: read them from the table after numbering, not before.
 export function createRowTexts(characters) {
   const numbers = new Map();
   const scriptNumbers = new Map([
@@ -16,39 +20,81 @@ export function createRowTexts(characters) {
     ["", LATIN],
   ]);
   const table = {
+    count: 0,
     texts: [],
-    // A bound on the text's width on one line, and on its widest word.
-    lines: [],
-    words: [],
+    // A bound on the text's width on one line, and on its widest word; `exact`, whether these
+    // come from its characters' widths (else from its length).
+    lines: new Float64Array(0),
+    words: new Float64Array(0),
+    exact: new Uint8Array(0),
     // The number of the set of scripts the text uses: one line of text is as tall as its
     // scripts' fonts make it.
-    scripts: [],
+    scripts: new Int32Array(0),
     // The narrowest width its row can take, as the page lays it out, or UNMEASURED.
-    narrowest: [],
+    narrowest: new Float64Array(0),
 
     numberOf(text) {
-      let number = numbers.get(text);
-      if (number === undefined) {
-        const { sum, word, signature } = characters.boundsOf(text);
-        let script = signature === "" ? LATIN : scriptNumbers.get(signature);
-        if (script === undefined) scriptNumbers.set(signature, (script = scriptNumbers.size));
-        number = table.texts.length;
-        numbers.set(text, number);
-        table.texts.push(text);
-        table.lines.push(characters.bound(sum));
-        table.words.push(word);
-        table.scripts.push(script);
-        table.narrowest.push(UNMEASURED);
-      }
-      return number;
+      const number = numbers.get(text);
+      return number === undefined ? add(text) : number;
+    },
+
+    // Makes the bounds of a text those of its characters; false when they were already.
+    refine(number) {
+      if (table.exact[number]) return false;
+      const { sum, word } = characters.boundsOf(table.texts[number]);
+      table.lines[number] = characters.bound(sum);
+      table.words[number] = word;
+      table.exact[number] = 1;
+      return true;
     },
 
     // The numbers of the texts of `items`, in order.
     numbersOf(items, textOf) {
       const numbered = new Int32Array(items.length);
-      for (let i = 0; i < items.length; i++) numbered[i] = table.numberOf(textOf(items[i]));
+      if (table.count + items.length > table.lines.length) room(table.count + items.length);
+      for (let i = 0; i < items.length; i++) {
+        const text = textOf(items[i]);
+        const number = numbers.get(text);
+        numbered[i] = number === undefined ? add(text) : number;
+      }
       return numbered;
     },
   };
+
+  const room = (wanted) => {
+    const length = Math.max(wanted, 2 * table.lines.length, 64);
+    table.lines = grown(table.lines, length);
+    table.words = grown(table.words, length);
+    table.exact = grown(table.exact, length);
+    table.scripts = grown(table.scripts, length);
+    table.narrowest = grown(table.narrowest, length).fill(UNMEASURED, table.count);
+  };
+
+  const add = (text) => {
+    const number = table.count++;
+    if (number === table.lines.length) room(number + 1);
+    numbers.set(text, number);
+    table.texts.push(text);
+    if (PLAIN.test(text)) {
+      table.lines[number] = table.words[number] = characters.bound(text.length * characters.widestPrintable());
+      table.scripts[number] = LATIN;
+    } else {
+      const { sum, word, signature } = characters.boundsOf(text);
+      let script = signature === "" ? LATIN : scriptNumbers.get(signature);
+      if (script === undefined) scriptNumbers.set(signature, (script = scriptNumbers.size));
+      table.lines[number] = characters.bound(sum);
+      table.words[number] = word;
+      table.exact[number] = 1;
+      table.scripts[number] = script;
+    }
+    return number;
+  };
+
   return table;
+}
+
+function grown(array, length) {
+  const copy = new array.constructor(length);
+  copy.set(array);
+  return copy;
 }

@@ -204,7 +204,8 @@ export class VisibleRows {
   // laid out, each once.
   fitWidth() {
     const { above, items, numbers, rowStyle } = this;
-    const { words, narrowest } = this.texts;
+    const { texts } = this;
+    const { words, narrowest } = texts;
     above.style.minWidth = "";
     // The drawn rows are taken out, and the bottom spacer keeps the scroll position meanwhile.
     for (const row of this.drawn.values()) if (row !== this.pressed?.row) row.remove();
@@ -217,7 +218,7 @@ export class VisibleRows {
     let widest = 0;
     for (let i = 0; i < numbers.length; i++) {
       const number = numbers[i];
-      if (words[number] <= room) continue;
+      if (words[number] <= room || (texts.refine(number) && words[number] <= room)) continue;
       const known = narrowest[number];
       if (known >= 0) widest = Math.max(widest, known);
       else if (known === UNMEASURED) {
