@@ -7,6 +7,9 @@ import { rowsBetween } from "./rowWindow.js";
 
 // A text's narrowest width being laid out.
 const MEASURING = -2;
+// Rows laid out at a time for their narrowest widths, widest bound first: as bounds are close,
+// the widest row is nearly always among the first few.
+const NARROWEST_BATCH = 32;
 
 // Rows drawn beyond each edge of the list box, so that scrolling a step shows no blank.
 const OVERSCAN = 500;
@@ -200,11 +203,11 @@ export class VisibleRows {
 
   // Gives the list the width it has with every row drawn. That is the width the page gives it
   // without rows, unless a row cannot be laid out so narrow: then that of the widest such row,
-  // which the top spacer takes as its least width. Only rows whose words might be too wide are
-  // laid out, each once.
+  // which the top spacer takes as its least width. A row is no narrower than its widest word
+  // (plus its padding), which its text's bounds bound from above; so rows are laid out widest
+  // bound first, each text once, until no row left could be wider than the widest found.
   fitWidth() {
-    const { above, items, numbers, rowStyle } = this;
-    const { texts } = this;
+    const { above, items, numbers, rowStyle, texts } = this;
     const { words, narrowest } = texts;
     above.style.minWidth = "";
     // The drawn rows are taken out, and the bottom spacer keeps the scroll position meanwhile.
@@ -223,14 +226,21 @@ export class VisibleRows {
       if (known >= 0) widest = Math.max(widest, known);
       else if (known === UNMEASURED) {
         narrowest[number] = MEASURING;
-        unknown.push(i);
+        unknown.push(number, i);
       }
     }
-    if (unknown.length > 0) {
-      this.narrowestWidths(unknown.map((i) => items[i])).forEach((width, n) => {
-        narrowest[numbers[unknown[n]]] = width;
-        widest = Math.max(widest, width);
-      });
+    const pending = unknown.length / 2;
+    if (pending > 0) {
+      const order = Array.from({ length: pending }, (_, n) => n).sort((a, b) => words[unknown[2 * b]] - words[unknown[2 * a]]);
+      let next = 0;
+      while (next < pending && words[unknown[2 * order[next]]] + rowStyle.padding > widest) {
+        const batch = order.slice(next, (next += NARROWEST_BATCH));
+        this.narrowestWidths(batch.map((n) => items[unknown[2 * n + 1]])).forEach((width, k) => {
+          narrowest[unknown[2 * batch[k]]] = width;
+          widest = Math.max(widest, width);
+        });
+      }
+      for (; next < pending; next++) narrowest[unknown[2 * order[next]]] = UNMEASURED;
     }
     if (widest > 0) above.style.minWidth = widest + "px";
   }
