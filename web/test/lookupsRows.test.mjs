@@ -169,3 +169,37 @@ test("a text's bounds: its shown width from its characters, its widest word, its
   assert.equal(measured.filter((text) => text === "l").length, 1);
   assert.ok(measured.every((text) => [...text].length === 1));
 });
+
+test("the widest row at its narrowest: rows laid out widest bound first, only while one left could be wider", () => {
+  // Every character is 10 wide alone; a row adds 16 to its text and lays out at its widest word
+  // plus that, but for "gap", whose word breaks (so narrower than its bound).
+  const texts = createRowTexts(createCharacterWidths((text) => text.length * 10));
+  const trueWidth = (text) => (text === "gap" ? 0 : Math.max(...text.split(" ").map((word) => word.length * 10))) + 16;
+  const laidOut = [];
+  const widestOf = (list) => {
+    const numbers = texts.numbersOf(list, (text) => text);
+    const positions = list.map((_, i) => i);
+    return texts.widestRow(numbers, positions, 16, (at) => {
+      laidOut.push(at.map((i) => list[i]));
+      return at.map((i) => trueWidth(list[i]));
+    });
+  };
+  // 40 texts of 3 to 7 characters.
+  const words = Array.from({ length: 40 }, (_, i) => "w".repeat(2 + (i % 5)) + String.fromCharCode(97 + Math.floor(i / 5)));
+  // A long word among 40 short ones: found in the first batch, and no short one can beat it.
+  assert.equal(widestOf([...words, "a " + "x".repeat(12), "gap"]), 136);
+  assert.equal(laidOut.length, 1);
+  assert.equal(laidOut[0][0], "a " + "x".repeat(12));
+  assert.ok(!laidOut[0].includes("gap") && !laidOut[0].includes("wwa"), "rows that cannot be the widest are not laid out");
+  // Known widths count without a layout; "gap" lays out narrower than any bound but is still
+  // laid out when nothing known is as wide as its bound.
+  laidOut.length = 0;
+  assert.equal(widestOf(["a " + "x".repeat(12), "gap", "zz"]), 136);
+  assert.deepEqual(laidOut, []);
+  assert.equal(widestOf(["gap", "zz"]), 36);
+  assert.deepEqual(laidOut, [["gap", "zz"]]);
+  // The widest of the short words was laid out with the long one: nothing more is needed.
+  laidOut.length = 0;
+  assert.equal(widestOf(words), 86);
+  assert.deepEqual(laidOut, []);
+});

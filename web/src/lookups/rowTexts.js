@@ -5,8 +5,12 @@
 // The script number of texts that show nothing, and of texts in Latin alone.
 export const SHOWS_NOTHING = 0;
 const LATIN = 1;
-// A narrowest width not yet laid out.
-export const UNMEASURED = -1;
+// A narrowest width not yet laid out, and one being laid out.
+const UNMEASURED = -1;
+const MEASURING = -2;
+// Rows laid out at a time for their narrowest widths, widest bound first: as bounds are close,
+// the widest row is nearly always among the first few.
+const NARROWEST_BATCH = 32;
 // Printable ASCII that shows something: most texts of an English list, bounded at first by their
 // length alone, their characters summed only when that bound is too loose to decide by.
 const PLAIN = /^ *[!-~][ -~]*$/;
@@ -46,6 +50,37 @@ export function createRowTexts(characters) {
       table.words[number] = word;
       table.exact[number] = 1;
       return true;
+    },
+
+    // The widest narrowest width of the rows at `positions` of a list whose text numbers are
+    // `numbers`; `layOut(positions)` lays those rows out at their narrowest and gives their
+    // widths, and `padding` is what a row adds to its text. A row is no narrower than its widest
+    // word, which its words' bound bounds from above: so rows are laid out widest bound first,
+    // each text once and only until no row left could be wider than the widest found.
+    widestRow(numbers, positions, padding, layOut) {
+      const { words, narrowest } = table;
+      let widest = 0;
+      const unknown = [];
+      for (const i of positions) {
+        const number = numbers[i];
+        const known = narrowest[number];
+        if (known >= 0) widest = Math.max(widest, known);
+        else if (known === UNMEASURED) {
+          narrowest[number] = MEASURING;
+          unknown.push(i);
+        }
+      }
+      unknown.sort((a, b) => words[numbers[b]] - words[numbers[a]]);
+      let next = 0;
+      while (next < unknown.length && words[numbers[unknown[next]]] + padding > widest) {
+        const batch = unknown.slice(next, (next += NARROWEST_BATCH));
+        layOut(batch).forEach((width, k) => {
+          narrowest[numbers[batch[k]]] = width;
+          widest = Math.max(widest, width);
+        });
+      }
+      for (; next < unknown.length; next++) narrowest[numbers[unknown[next]]] = UNMEASURED;
+      return widest;
     },
 
     // The numbers of the texts of `items`, in order.

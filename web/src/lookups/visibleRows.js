@@ -2,14 +2,8 @@ import { useLayoutEffect, useRef } from "preact/hooks";
 import { createCharacterWidths } from "./characterWidths.js";
 import { placeRows } from "./rowElements.js";
 import { createRowHeights } from "./rowHeights.js";
-import { UNMEASURED, createRowTexts } from "./rowTexts.js";
+import { createRowTexts } from "./rowTexts.js";
 import { rowsBetween } from "./rowWindow.js";
-
-// A text's narrowest width being laid out.
-const MEASURING = -2;
-// Rows laid out at a time for their narrowest widths, widest bound first: as bounds are close,
-// the widest row is nearly always among the first few.
-const NARROWEST_BATCH = 32;
 
 // Rows drawn beyond each edge of the list box, so that scrolling a step shows no blank.
 const OVERSCAN = 500;
@@ -203,12 +197,11 @@ export class VisibleRows {
 
   // Gives the list the width it has with every row drawn. That is the width the page gives it
   // without rows, unless a row cannot be laid out so narrow: then that of the widest such row,
-  // which the top spacer takes as its least width. A row is no narrower than its widest word
-  // (plus its padding), which its text's bounds bound from above; so rows are laid out widest
-  // bound first, each text once, until no row left could be wider than the widest found.
+  // which the top spacer takes as its least width. Only rows whose words might be too wide are
+  // looked at.
   fitWidth() {
     const { above, items, numbers, rowStyle, texts } = this;
-    const { words, narrowest } = texts;
+    const { words } = texts;
     above.style.minWidth = "";
     // The drawn rows are taken out, and the bottom spacer keeps the scroll position meanwhile.
     for (const row of this.drawn.values()) if (row !== this.pressed?.row) row.remove();
@@ -216,32 +209,14 @@ export class VisibleRows {
     // The pressed row stays: as a row of these items, it is among those measured when it might
     // be what widens the list.
     const room = this.contentWidth() - rowStyle.padding;
-    // Items whose text's narrowest width is still to be laid out, one a text.
-    const unknown = [];
-    let widest = 0;
+    // Rows whose words might not fit in the room.
+    const wider = [];
     for (let i = 0; i < numbers.length; i++) {
       const number = numbers[i];
-      if (words[number] <= room || (texts.refine(number) && words[number] <= room)) continue;
-      const known = narrowest[number];
-      if (known >= 0) widest = Math.max(widest, known);
-      else if (known === UNMEASURED) {
-        narrowest[number] = MEASURING;
-        unknown.push(number, i);
-      }
+      if (words[number] > room && !(texts.refine(number) && words[number] <= room)) wider.push(i);
     }
-    const pending = unknown.length / 2;
-    if (pending > 0) {
-      const order = Array.from({ length: pending }, (_, n) => n).sort((a, b) => words[unknown[2 * b]] - words[unknown[2 * a]]);
-      let next = 0;
-      while (next < pending && words[unknown[2 * order[next]]] + rowStyle.padding > widest) {
-        const batch = order.slice(next, (next += NARROWEST_BATCH));
-        this.narrowestWidths(batch.map((n) => items[unknown[2 * n + 1]])).forEach((width, k) => {
-          narrowest[unknown[2 * batch[k]]] = width;
-          widest = Math.max(widest, width);
-        });
-      }
-      for (; next < pending; next++) narrowest[unknown[2 * order[next]]] = UNMEASURED;
-    }
+    const layOut = (positions) => this.narrowestWidths(positions.map((i) => items[i]));
+    const widest = wider.length === 0 ? 0 : texts.widestRow(numbers, wider, rowStyle.padding, layOut);
     if (widest > 0) above.style.minWidth = widest + "px";
   }
 
