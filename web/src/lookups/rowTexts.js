@@ -54,9 +54,9 @@ export function createRowTexts(characters) {
 
     // The widest narrowest width of the rows at `positions` of a list whose text numbers are
     // `numbers`; `layOut(positions)` lays those rows out at their narrowest and gives their
-    // widths, and `padding` is what a row adds to its text. A row is no narrower than its widest
-    // word, which its words' bound bounds from above: so rows are laid out widest bound first,
-    // each text once and only until no row left could be wider than the widest found.
+    // widths, and `padding` is what a row adds to its text. At its narrowest a row is as wide as
+    // its widest word and its padding, and `words` bounds that word from above: so rows are laid
+    // out widest bound first, each text once, until no row left could be wider than the widest.
     widestRow(numbers, positions, padding, layOut) {
       const { words, narrowest } = table;
       let widest = 0;
@@ -106,8 +106,9 @@ export function createRowTexts(characters) {
   };
 
   const add = (text) => {
-    const number = table.count++;
+    const number = table.count;
     if (number === table.lines.length) room(number + 1);
+    table.count = number + 1;
     numbers.set(text, number);
     table.texts.push(text);
     if (PLAIN.test(text)) {
