@@ -60,12 +60,12 @@ export function createRowTexts(characters) {
     widestRow(numbers, positions, padding, layOut) {
       const { words, narrowest } = table;
       let widest = 0;
+      for (const i of positions) widest = Math.max(widest, narrowest[numbers[i]]);
+      // Those that might be wider than the widest known, to lay out in order.
       const unknown = [];
       for (const i of positions) {
         const number = numbers[i];
-        const known = narrowest[number];
-        if (known >= 0) widest = Math.max(widest, known);
-        else if (known === UNMEASURED) {
+        if (narrowest[number] === UNMEASURED && words[number] + padding > widest) {
           narrowest[number] = MEASURING;
           unknown.push(i);
         }
