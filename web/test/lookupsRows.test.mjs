@@ -3,6 +3,7 @@ import assert from "node:assert/strict";
 import { placeRows } from "../src/lookups/rowElements.js";
 import { createCharacterWidths } from "../src/lookups/characterWidths.js";
 import { createRowHeights, shownText } from "../src/lookups/rowHeights.js";
+import { createRowTexts } from "../src/lookups/rowTexts.js";
 import { rowOffsets, rowsBetween } from "../src/lookups/rowWindow.js";
 
 // Just enough of a DOM list for placing rows: children in order, and a log of
@@ -54,7 +55,8 @@ test("rows end up exactly in the wanted order, touching only what came, went or 
 });
 
 test("row offsets stack the heights, and a stretch of the list shows the rows that overlap it", () => {
-  const offsets = rowOffsets(4, (i) => [40, 64, 40, 88][i]);
+  // Rows 0 and 2 show the same text.
+  const offsets = rowOffsets(Int32Array.of(0, 1, 0, 2), Float64Array.of(40, 64, 88));
   assert.deepEqual([...offsets], [0, 40, 104, 144, 232]);
   const cases = [
     { top: 0, bottom: 1, rows: [0, 1] },
@@ -69,7 +71,7 @@ test("row offsets stack the heights, and a stretch of the list shows the rows th
     const { first, last } = rowsBetween(offsets, top, bottom);
     assert.deepEqual([first, last], rows, `${top}..${bottom}`);
   }
-  assert.deepEqual(rowsBetween(rowOffsets(0, () => 40), 0, 500), { first: 0, last: 0 });
+  assert.deepEqual(rowsBetween(rowOffsets(new Int32Array(0), Float64Array.of(40)), 0, 500), { first: 0, last: 0 });
 });
 
 test("a row's text is what the page shows of it: blank runs as one blank, none at the ends", () => {
@@ -85,10 +87,12 @@ test("a row's text is what the page shows of it: blank runs as one blank, none a
 });
 
 test("row heights: narrow texts take the one-line height of their script, only wide ones are laid out", () => {
-  // Every character is 10 wide alone; a text starting with "k" is kerned 20 narrower whole.
+  // Every character is 10 wide alone, but "W" 30 (so bounds from a text's length alone are
+  // loose); a text starting with "k" is kerned 20 narrower whole.
   const measured = [];
   const measureText = (text) => {
     measured.push(text);
+    if (text === "W") return 30;
     return text.length * 10 - (text.length > 1 && text.startsWith("k") ? 20 : 0);
   };
   const laidOutHeights = { "": 16, "   ": 16, tall: 64, "\u1000\u1001": 44, abc: 40 };
@@ -97,7 +101,10 @@ test("row heights: narrow texts take the one-line height of their script, only w
     layOuts.push(items);
     return items.map((item) => laidOutHeights[item] ?? (item.length >= 10 && !item.startsWith("k") ? 64 : 40));
   };
-  const heights = createRowHeights({ width: 100, measureText, layOut });
+  const rowTexts = createRowTexts(createCharacterWidths(measureText));
+  const heights = createRowHeights({ texts: rowTexts, width: 100, measureText, layOut });
+  const learn = (texts) => heights.learn(texts, rowTexts.numbersOf(texts, (text) => text));
+  const heightOf = (text) => heights.heightOf(rowTexts.numberOf(text));
   const texts = [
     "abc", // one line: its script's sample
     "a b c   ", // one line once its blanks collapse
@@ -109,7 +116,7 @@ test("row heights: narrow texts take the one-line height of their script, only w
     "   ", // shows nothing: a sample of its own
     "abc", // twice, learnt once
   ];
-  heights.learn(texts, (text) => text);
+  learn(texts);
   assert.deepEqual(layOuts, [["abc", "\u1000\u1001", "   ", "x".repeat(10)]]);
   const expected = {
     abc: 40,
@@ -121,17 +128,17 @@ test("row heights: narrow texts take the one-line height of their script, only w
     "\u1000\u1002\u1003": 44,
     "   ": 16,
   };
-  for (const [text, height] of Object.entries(expected)) assert.equal(heights.heightOf(text), height, JSON.stringify(text));
+  for (const [text, height] of Object.entries(expected)) assert.equal(heightOf(text), height, JSON.stringify(text));
   // Characters are measured once each; whole texts only when their characters leave no room.
   assert.equal(measured.filter((text) => text === "x").length, 1);
   assert.deepEqual(measured.filter((text) => text.length > 1), ["x".repeat(10), "k" + "y".repeat(9)]);
 
   // Known texts and known scripts need no layout; a correction replaces a known height.
-  heights.learn(["abc", "zz", "\u1004"], (text) => text);
+  learn(["abc", "zz", "\u1004"]);
   assert.equal(layOuts.length, 1);
-  assert.deepEqual(["zz", "\u1004"].map(heights.heightOf), [40, 44]);
-  heights.correct("zz", 41);
-  assert.equal(heights.heightOf("zz"), 41);
+  assert.deepEqual(["zz", "\u1004"].map(heightOf), [40, 44]);
+  heights.correct(rowTexts.numberOf("zz"), 41);
+  assert.equal(heightOf("zz"), 41);
 });
 
 test("a text's bounds: its shown width from its characters, its widest word, its scripts", () => {
@@ -149,6 +156,8 @@ test("a text's bounds: its shown width from its characters, its widest word, its
     { text: "\u1000\u102c sign", sum: 20 + 4 + 40, word: bound(40), signature: String(0x1000 >> 7) },
     { text: "x\u0400\u1000", sum: 30, word: bound(30), signature: [0x400 >> 7, 0x1000 >> 7].join(",") },
     { text: "\ud83d\ude00", sum: 20, word: bound(20), signature: String(0x1f600 >> 7) },
+    // A lone surrogate is a character of its own; the one after it still counts.
+    { text: "\ud83dab", sum: 30, word: bound(30), signature: String(0xd83d >> 7) },
     { text: " \n\t", sum: 0, word: 0, signature: "-" },
     { text: "", sum: 0, word: 0, signature: "-" },
   ];
@@ -159,4 +168,38 @@ test("a text's bounds: its shown width from its characters, its widest word, its
   // Each character is measured once, however many texts use it.
   assert.equal(measured.filter((text) => text === "l").length, 1);
   assert.ok(measured.every((text) => [...text].length === 1));
+});
+
+test("the widest row at its narrowest: rows laid out widest bound first, only while one left could be wider", () => {
+  // Every character is 10 wide alone; a row adds 16 to its text and lays out at its widest word
+  // plus that, but for "gap", whose word breaks (so narrower than its bound).
+  const texts = createRowTexts(createCharacterWidths((text) => text.length * 10));
+  const trueWidth = (text) => (text === "gap" ? 0 : Math.max(...text.split(" ").map((word) => word.length * 10))) + 16;
+  const laidOut = [];
+  const widestOf = (list) => {
+    const numbers = texts.numbersOf(list, (text) => text);
+    const positions = list.map((_, i) => i);
+    return texts.widestRow(numbers, positions, 16, (at) => {
+      laidOut.push(at.map((i) => list[i]));
+      return at.map((i) => trueWidth(list[i]));
+    });
+  };
+  // 40 texts of 3 to 7 characters.
+  const words = Array.from({ length: 40 }, (_, i) => "w".repeat(2 + (i % 5)) + String.fromCharCode(97 + Math.floor(i / 5)));
+  // A long word among 40 short ones: found in the first batch, and no short one can beat it.
+  assert.equal(widestOf([...words, "a " + "x".repeat(12), "gap"]), 136);
+  assert.equal(laidOut.length, 1);
+  assert.equal(laidOut[0][0], "a " + "x".repeat(12));
+  assert.ok(!laidOut[0].includes("gap") && !laidOut[0].includes("wwa"), "rows that cannot be the widest are not laid out");
+  // Known widths count without a layout; "gap" lays out narrower than any bound but is still
+  // laid out when nothing known is as wide as its bound.
+  laidOut.length = 0;
+  assert.equal(widestOf(["a " + "x".repeat(12), "gap", "zz"]), 136);
+  assert.deepEqual(laidOut, []);
+  assert.equal(widestOf(["gap", "zz"]), 36);
+  assert.deepEqual(laidOut, [["gap", "zz"]]);
+  // The widest of the short words was laid out with the long one: nothing more is needed.
+  laidOut.length = 0;
+  assert.equal(widestOf(words), 86);
+  assert.deepEqual(laidOut, []);
 });

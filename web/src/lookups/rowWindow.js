@@ -1,10 +1,11 @@
 // Where the rows of a list stand when every row is drawn, and which of them a stretch of the
 // list's height shows.
 
-// offsets[i] is the top of row i and offsets[n] the height of all n rows.
-export function rowOffsets(count, heightAt) {
-  const offsets = new Float64Array(count + 1);
-  for (let i = 0; i < count; i++) offsets[i + 1] = offsets[i] + heightAt(i);
+// offsets[i] is the top of row i and offsets[n] the height of all n rows, where row i is
+// heights[numbers[i]] tall (rows of one text share its number).
+export function rowOffsets(numbers, heights) {
+  const offsets = new Float64Array(numbers.length + 1);
+  for (let i = 0; i < numbers.length; i++) offsets[i + 1] = offsets[i] + heights[numbers[i]];
   return offsets;
 }
 

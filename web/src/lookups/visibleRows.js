@@ -2,7 +2,8 @@ import { useLayoutEffect, useRef } from "preact/hooks";
 import { createCharacterWidths } from "./characterWidths.js";
 import { placeRows } from "./rowElements.js";
 import { createRowHeights } from "./rowHeights.js";
-import { rowOffsets, rowsBetween } from "./rowWindow.js";
+import { createRowTexts } from "./rowTexts.js";
+import { rowsBetween } from "./rowWindow.js";
 
 // Rows drawn beyond each edge of the list box, so that scrolling a step shows no blank.
 const OVERSCAN = 500;
@@ -42,7 +43,11 @@ export class VisibleRows {
     this.waiting = null;
     this.frame = 0;
     this.rowStyle = null;
-    this.characters = null;
+    // Every text shown, numbered, with what its row's size depends on but the width.
+    this.texts = null;
+    // The text numbers of each list of items shown; `numbers` those of `items` once placed.
+    this.numbered = new WeakMap();
+    this.numbers = null;
     this.heights = null;
     this.width = -1;
     this.offsets = new Float64Array(1);
@@ -57,8 +62,6 @@ export class VisibleRows {
     // The row last pressed on stays drawn wherever the box scrolls: the page scrolls by keyboard
     // the box around the node pressed, which must stay in the list.
     this.pressed = null;
-    // Narrowest width each text lets its row take, as the page lays it out.
-    this.narrowest = new Map();
     this.above = spacer(list.ownerDocument);
     this.between = spacer(list.ownerDocument);
     this.below = spacer(list.ownerDocument);
@@ -122,9 +125,13 @@ export class VisibleRows {
     if (known !== undefined && this.contentWidth() === this.width) {
       this.above.style.minWidth = known.minWidth;
       this.offsets = known.offsets;
+      this.numbers = known.numbers;
       this.draw();
       return;
     }
+    let numbers = this.numbered.get(items);
+    if (numbers === undefined) this.numbered.set(items, (numbers = this.texts.numbersOf(items, parts.textOf)));
+    this.numbers = numbers;
     this.fitWidth();
     const width = this.contentWidth();
     if (this.heights === null || width !== this.width) {
@@ -133,9 +140,9 @@ export class VisibleRows {
       if (known === undefined) {
         known = {
           heights: createRowHeights({
+            texts: this.texts,
             width: width - this.rowStyle.padding,
             measureText: this.rowStyle.measureText,
-            characters: this.characters,
             layOut: (rowItems) => this.layOut(rowItems),
           }),
           placed: new WeakMap(),
@@ -145,18 +152,14 @@ export class VisibleRows {
       }
       ({ heights: this.heights, placed: this.placed } = known);
     }
-    this.heights.learn(items, parts.textOf);
+    this.heights.learn(items, numbers);
     this.layOutOffsets();
-    this.placed.set(items, { minWidth: this.above.style.minWidth, offsets: this.offsets });
+    this.placed.set(items, { minWidth: this.above.style.minWidth, offsets: this.offsets, numbers });
     this.draw();
   }
 
   layOutOffsets() {
-    const { items, heights, parts } = this;
-    this.offsets =
-      heights === null
-        ? new Float64Array(items.length + 1)
-        : rowOffsets(items.length, (i) => heights.heightOf(parts.textOf(items[i])));
+    this.offsets = this.heights === null ? new Float64Array(this.items.length + 1) : this.heights.offsetsOf(this.numbers);
   }
 
   // The width of the list's content box, which its rows fill (the bottom spacer is never given
@@ -188,16 +191,17 @@ export class VisibleRows {
       if (measuringFont !== font) context.font = measuringFont = font;
       return context.measureText(text).width;
     };
-    this.characters = createCharacterWidths(measureText);
+    this.texts = createRowTexts(createCharacterWidths(measureText));
     return { padding, measureText };
   }
 
   // Gives the list the width it has with every row drawn. That is the width the page gives it
   // without rows, unless a row cannot be laid out so narrow: then that of the widest such row,
   // which the top spacer takes as its least width. Only rows whose words might be too wide are
-  // laid out, each once.
+  // looked at.
   fitWidth() {
-    const { above, items, parts, rowStyle, characters, narrowest } = this;
+    const { above, items, numbers, rowStyle, texts } = this;
+    const { words } = texts;
     above.style.minWidth = "";
     // The drawn rows are taken out, and the bottom spacer keeps the scroll position meanwhile.
     for (const row of this.drawn.values()) if (row !== this.pressed?.row) row.remove();
@@ -205,22 +209,14 @@ export class VisibleRows {
     // The pressed row stays: as a row of these items, it is among those measured when it might
     // be what widens the list.
     const room = this.contentWidth() - rowStyle.padding;
-    const unknown = new Map();
-    let widest = 0;
-    for (const item of items) {
-      const text = parts.textOf(item);
-      if (characters.boundsOf(text).word <= room) continue;
-      const known = narrowest.get(text);
-      if (known !== undefined) widest = Math.max(widest, known);
-      else unknown.set(text, item);
+    // Rows whose words might not fit in the room.
+    const wider = [];
+    for (let i = 0; i < numbers.length; i++) {
+      const number = numbers[i];
+      if (words[number] > room && !(texts.refine(number) && words[number] <= room)) wider.push(i);
     }
-    if (unknown.size > 0) {
-      const texts = [...unknown.keys()];
-      this.narrowestWidths([...unknown.values()]).forEach((width, i) => {
-        narrowest.set(texts[i], width);
-        widest = Math.max(widest, width);
-      });
-    }
+    const layOut = (positions) => this.narrowestWidths(positions.map((i) => items[i]));
+    const widest = wider.length === 0 ? 0 : texts.widestRow(numbers, wider, rowStyle.padding, layOut);
     if (widest > 0) above.style.minWidth = widest + "px";
   }
 
@@ -329,10 +325,10 @@ export class VisibleRows {
     if (this.heights === null) return true;
     let right = true;
     indices.forEach((i, n) => {
-      const text = parts.textOf(items[i]);
+      const number = this.numbers[i];
       const height = rows[n].getBoundingClientRect().height;
-      if (height !== this.heights.heightOf(text)) {
-        this.heights.correct(text, height);
+      if (height !== this.heights.heightOf(number)) {
+        this.heights.correct(number, height);
         right = false;
       }
     });
@@ -364,7 +360,8 @@ export class VisibleRows {
     this.list.removeEventListener("mousedown", this.onPress);
     this.resizes?.disconnect();
     this.drawn.clear();
-    this.narrowest.clear();
+    this.texts = null;
+    this.numbers = null;
     this.atWidths.clear();
     this.items = [];
     this.parts = null;
