@@ -53,6 +53,10 @@ test("any body, cut anywhere, gives what response.json() gives for it", async ()
     '["\u1000\u103a\u1015\u103a", "😀", "\\ud83d\\ude00", "\\u005d"]',
     '[{"__proto__":{"x":1},"constructor":2}]',
     "[1e3,-0,0.5,[],{}]",
+    // where one record seems to end inside a string or a nested object
+    '[{"a":"x},{y"},{"b":"},"},{"c":"\\"},"}]',
+    '[{"a":{"b":1},"c":2},{"d":{}},{"e":[{"f":1},{"g":2}]}]',
+    '[{"a":1} ,\n {"b":2},{"c":3}\n]',
     // not arrays
     '{"word":"a"}',
     '"[1,2]"',
@@ -77,6 +81,12 @@ test("any body, cut anywhere, gives what response.json() gives for it", async ()
     '["\\x"]',
     "[\"open]",
     "[1,2,3,{\"a\":1}}]",
+    '[{"a":1},{"b":2},]',
+    '[{"a":1},{"b":2}}]',
+    '[{"a":1},{"b":"},]',
+    '[{"a":1},]]',
+    '[{"a":1},{}] ,',
+    '{"a":1},{"b":2}]',
     "\ufeff\ufeff[]",
   ];
   for (const body of bodies) {

@@ -4,11 +4,6 @@
 
 const OPEN_BRACKET = 0x5b;
 const CLOSE_BRACKET = 0x5d;
-const OPEN_BRACE = 0x7b;
-const CLOSE_BRACE = 0x7d;
-const QUOTE = 0x22;
-const BACKSLASH = 0x5c;
-const COMMA = 0x2c;
 const isJsonBlank = (code) => code === 0x20 || code === 0x0a || code === 0x0d || code === 0x09;
 const NOT_JSON_BLANK = /[^ \n\r\t]/;
 
@@ -61,25 +56,27 @@ function joinBytes(pieces) {
   return joined;
 }
 
-// Cuts the text of a JSON array at the commas between its elements. `whole` turns false for a
-// text that is not an array or not JSON; the text after that is not looked at.
+// Cuts the text of a JSON array between its elements as it comes. A cut is tried after the last
+// "}," of the text so far, where one record ends and the next begins, and holds only when the
+// elements before it parse on their own: those end where the whole text's tokens say an element
+// ends, since parsing reads them from the same start in the same way, so the comma is the one
+// between two elements. A cut inside a string fails to parse and waits for more text. `whole`
+// turns false for a text that is not an array; what is not JSON shows at end().
 class ArraySplitter {
   constructor(onElements) {
     this.onElements = onElements;
     this.whole = true;
     this.opened = false;
-    this.closed = false;
-    // The text from the first element not yet handed on, and how much of it has been read.
+    // The text from the first element not yet handed on.
     this.pending = "";
-    this.read = 0;
-    this.depth = 0;
-    this.inString = false;
-    this.escaped = false;
     this.handedOn = false;
+    // After a cut that failed, the next is tried once the text has doubled, so that failing
+    // cuts cost no more than parsing the text once more.
+    this.retryAt = 0;
   }
 
   add(text) {
-    if (text === "") return;
+    if (!this.whole || text === "") return;
     let from = 0;
     if (!this.opened) {
       while (from < text.length && isJsonBlank(text.charCodeAt(from))) from++;
@@ -88,78 +85,46 @@ class ArraySplitter {
       this.opened = true;
       from++;
     }
-    if (this.closed) return this.afterClose(text, from);
     const pending = (this.pending += from === 0 ? text : text.slice(from));
-    let { depth, inString, escaped } = this;
-    let cut = -1;
-    let close = -1;
-    let i = this.read;
-    for (; i < pending.length; i++) {
-      const code = pending.charCodeAt(i);
-      if (inString) {
-        if (escaped) escaped = false;
-        else if (code === BACKSLASH) escaped = true;
-        else if (code === QUOTE) inString = false;
-      } else if (code === QUOTE) {
-        inString = true;
-      } else if (code === OPEN_BRACE || code === OPEN_BRACKET) {
-        depth++;
-      } else if (code === CLOSE_BRACE || code === CLOSE_BRACKET) {
-        if (depth === 0) {
-          if (code === CLOSE_BRACE) return this.refuse();
-          close = i;
-          break;
-        }
-        depth--;
-      } else if (code === COMMA && depth === 0) {
-        cut = i;
-      }
-    }
-    Object.assign(this, { depth, inString, escaped });
-    if (close >= 0) {
-      if (cut >= 0 && !this.handOn(pending.slice(0, cut))) return;
-      const last = pending.slice(cut + 1, close);
-      // "[]" is the one array whose last stretch holds no element.
-      if ((this.handedOn || NOT_JSON_BLANK.test(last)) && !this.handOn(last)) return;
-      this.closed = true;
-      this.pending = "";
-      return this.afterClose(pending, close + 1);
-    }
-    if (cut >= 0) {
-      if (!this.handOn(pending.slice(0, cut))) return;
-      this.pending = pending.slice(cut + 1);
-      this.read = i - (cut + 1);
+    if (pending.length < this.retryAt) return;
+    const cut = pending.lastIndexOf("},");
+    if (cut < 0) return;
+    if (this.handOn(pending.slice(0, cut + 1))) {
+      this.pending = pending.slice(cut + 2);
+      this.retryAt = 0;
     } else {
-      this.read = i;
+      this.retryAt = 2 * pending.length;
     }
   }
 
-  // A stretch of whole elements, parsed on its own: it must hold at least one element.
+  // Gives true when the text was a whole array, its last elements handed on.
+  end() {
+    if (!this.whole || !this.opened) return false;
+    const { pending } = this;
+    let end = pending.length;
+    while (end > 0 && isJsonBlank(pending.charCodeAt(end - 1))) end--;
+    if (end === 0 || pending.charCodeAt(end - 1) !== CLOSE_BRACKET) return false;
+    const last = pending.slice(0, end - 1);
+    // "[]" is the one array whose last stretch holds no element.
+    if (!NOT_JSON_BLANK.test(last)) return !this.handedOn;
+    return this.handOn(last);
+  }
+
+  // A stretch of whole elements, parsed on its own: gives false when it is not one.
   handOn(stretch) {
-    if (!NOT_JSON_BLANK.test(stretch)) return this.refuse();
     let elements;
     try {
       elements = JSON.parse("[" + stretch + "]");
     } catch {
-      return this.refuse();
+      return false;
     }
     this.handedOn = true;
     this.onElements(elements);
     return true;
   }
 
-  afterClose(text, from) {
-    for (let i = from; i < text.length; i++) if (!isJsonBlank(text.charCodeAt(i))) return this.refuse();
-  }
-
-  // Gives true when the text was a whole array.
-  end() {
-    return this.whole && this.closed;
-  }
-
   refuse() {
     this.whole = false;
     this.pending = "";
-    return false;
   }
 }
