@@ -36,8 +36,31 @@ export function collateHeadwords(index, separators = SEPARATORS, collatedKeys = 
   // The empty query's ranking is this very list: no reader may change it. It is not frozen,
   // since the engine then keeps the list in a slower form (freezing alone costs ~17 ms here).
   const keys = collatedKeys ?? Array.from(index.keys()).sort(newCollator().compare);
+  return new HeadwordOrder(keys, separators);
+}
+
+// The collated keys, and the one text they are searched in, made when the first query comes
+// rather than before the list is first shown.
+class HeadwordOrder {
+  constructor(keys, separators) {
+    this.keys = keys;
+    this.separators = separators;
+    this.joined = null;
+  }
+
+  get separator() {
+    return this.searchable().separator;
+  }
+
+  searchable() {
+    this.joined ??= joinKeys(this.keys, this.separators);
+    return this.joined;
+  }
+}
+
+function joinKeys(keys, separators) {
   const separator = separators.find((candidate) => keys.every((key) => !key.includes(candidate)));
-  if (separator === undefined) return { keys, separator: null, text: null };
+  if (separator === undefined) return { separator: null, text: null };
   const text = keys.join(separator) + separator;
   // For each position of the text, the key it belongs to, and where each key starts.
   const owner = new Int32Array(text.length);
@@ -48,16 +71,17 @@ export function collateHeadwords(index, separators = SEPARATORS, collatedKeys = 
     owner.fill(k, starts[k], offset);
   }
   starts[keys.length] = text.length;
-  return { keys, separator, text, owner, starts, found: new Int32Array(keys.length) };
+  return { separator, text, owner, starts, found: new Int32Array(keys.length) };
 }
 
 export function rankHeadwords(order, query) {
   const q = query.toLowerCase();
   // Every key begins with the empty text, so its ranking is the collated order.
   if (q === "") return order.keys;
-  if (order.text === null) return rankByScan(order.keys, q);
-  if (q.includes(order.separator)) return [];
-  const { keys, text, owner, starts, found } = order;
+  const { keys } = order;
+  const { separator, text, owner, starts, found } = order.searchable();
+  if (text === null) return rankByScan(keys, q);
+  if (q.includes(separator)) return [];
   // Keys beginning with q fill `found` from the front, the other matches from
   // the back, so both keep collation order without growing any list.
   let exact = -1;
