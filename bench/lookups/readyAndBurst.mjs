@@ -16,7 +16,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { startApp } from "../../tests/e2e/harness.mjs";
+import { binaryPath, startApp } from "../../tests/e2e/harness.mjs";
 import { bundleEntry, inPage, median, topLevelStartPageReady } from "./benchBundle.mjs";
 
 const ROUNDS = Number(process.env.LOOKUPS_BENCH_ROUNDS ?? 7);
@@ -177,20 +177,24 @@ try {
       narrow[name].push(await inPage(driver, readyAndBurst, PANELS[name], count, BURST, KEY_GAP_MS, NARROW_PX));
     }
   }
-  // Last, since it leaves the page that holds the panels; rounds alternate with the binary of
-  // an earlier build when one is given.
-  const before = BEFORE_BINARY ? await startApp({ binary: BEFORE_BINARY }) : null;
-  try {
-    if (before) await before.driver.wait(async () => (await before.driver.getTitle()) === "eLorvanDictionary", 30000);
-    for (let round = 0; round < 2 * ROUNDS; round++) {
-      startPage.push(await topLevelStartPageReady(driver, englishListStandsWhole, count));
-      if (before) startPageBefore.push(await topLevelStartPageReady(before.driver, englishListStandsWhole, count));
-    }
-  } finally {
-    await before?.stop();
-  }
 } finally {
   await app.stop();
+}
+
+// The start page, in windows of their own that show nothing else, blocks of rounds taking turns
+// with the binary of an earlier build when one is given.
+async function startPageRounds(binary, into) {
+  const window = await startApp({ binary });
+  try {
+    await window.driver.wait(async () => (await window.driver.getTitle()) === "eLorvanDictionary", 30000);
+    for (let round = 0; round < ROUNDS; round++) into.push(await topLevelStartPageReady(window.driver, englishListStandsWhole, count));
+  } finally {
+    await window.stop();
+  }
+}
+for (let block = 0; block < 2; block++) {
+  await startPageRounds(binaryPath(), startPage);
+  if (BEFORE_BINARY) await startPageRounds(BEFORE_BINARY, startPageBefore);
 }
 
 const pick = (name, fn, from = figures) => median(from[name].map(fn));
