@@ -8,6 +8,8 @@
 namespace lorvan {
 namespace {
 
+using namespace std::string_view_literals;
+
 struct AddressCase {
     const char* pattern;
     const char* address;
@@ -63,6 +65,9 @@ TEST(UrlPattern, MatchesAddresses) {
         {"https://user:*@example.com/*", "https://user:pw@example.com/", true},
         {"https://user:*@example.com/*", "https://other:pw@example.com/", false},
         {"app://localhost/*", "app://localhost/index.html", true},
+        // A NUL in the host is refused, not read as the end of the host.
+        {"https://example.com/*", "https://example.com%00.\xC3\xA9vil.com/", false},
+        {"https://example.com/*", "https://example.com%00.xn--mnchen-3ya.de/", false},
     };
     for (const AddressCase& c : cases) {
         auto pattern = compile_url_pattern(c.pattern);
@@ -156,7 +161,7 @@ TEST(UrlPattern, RegularExpressionsThatNeedBacktrackingAreCompileErrors) {
 // meaning; syntax ECMAScript refuses and features RE2 lacks are refused at compile time.
 TEST(UrlPattern, RegularExpressionGroupsKeepTheirMeaningOrAreRefused) {
     const struct {
-        const char* group;  // in "https://example.com/<group>"
+        std::string_view group;  // in "https://example.com/<group>"
         const char* path;   // tried when the group compiles
         std::optional<bool> matches;  // none: refused
     } cases[] = {
@@ -187,10 +192,14 @@ TEST(UrlPattern, RegularExpressionGroupsKeepTheirMeaningOrAreRefused) {
         {"([(])", "", std::nullopt},          // "(" must be escaped in a class
         {"(\\a)", "", std::nullopt},        // RE2 would read a bell character
         {"(\\p{Greek})", "", std::nullopt}, // ECMAScript needs "Script=" here
+        // Property names are spelled exactly; a NUL does not end one early.
+        {"(\\p{Lu\0x})"sv, "", std::nullopt},
+        {"(\\p{Script=Greek\0x})"sv, "", std::nullopt},
+        {"(\\p{Upper case})", "", std::nullopt},
         {"((?i)a)", "", std::nullopt},        // modifiers need ":"
     };
     for (const auto& c : cases) {
-        const std::string text = std::string("https://example.com/") + c.group;
+        const std::string text = std::string("https://example.com/").append(c.group);
         auto pattern = compile_url_pattern(text);
         if (!c.matches) {
             EXPECT_FALSE(pattern) << text;
