@@ -3,7 +3,11 @@
 #include "access/url_pattern.hpp"
 
 #include <array>
+#include <chrono>
+#include <memory>
 #include <string>
+
+#include "access/caller_origin.hpp"
 
 namespace lorvan {
 namespace {
@@ -89,6 +93,22 @@ TEST(UrlPattern, LongAddressPartsAreMatchedLikeShortOnes) {
     EXPECT_TRUE(nested->matches("https://" + long_part + ".example.com/"));
     EXPECT_FALSE(repeated->matches("https://example.com/" + long_part + "/y"));
     EXPECT_TRUE(repeated->matches("https://example.com/" + long_part + "/x"));
+}
+
+// The access check wants a yes or no. Filling each group's text instead made 300 wildcards on
+// this 500 KB address take 26 s, where the answer alone takes a few milliseconds.
+TEST(UrlPattern, TheAccessCheckDoesNotFreezeOnAPatternOfManyWildcards) {
+    std::string pattern_text = "https://example.com";
+    for (int k = 0; k < 300; ++k) pattern_text += "/*";
+    auto pattern = compile_url_pattern(pattern_text);
+    ASSERT_TRUE(pattern) << pattern.error();
+    std::string address = "https://example.com";
+    while (address.size() < 500'000) address += "/abc1234";
+    const CallerOrigin caller{OriginKind::Kind::remote, address, parse_page_url(address)};
+    const auto grant = OriginKind::remote(std::make_shared<const UrlPattern>(std::move(*pattern)));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(origin_matches(grant, caller));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 // A pattern address is split into components the way the URL Pattern standard splits a
