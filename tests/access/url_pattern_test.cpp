@@ -3,10 +3,16 @@
 #include "access/url_pattern.hpp"
 
 #include <array>
+#include <chrono>
+#include <memory>
 #include <string>
+
+#include "access/caller_origin.hpp"
 
 namespace lorvan {
 namespace {
+
+using namespace std::string_view_literals;
 
 struct AddressCase {
     const char* pattern;
@@ -63,6 +69,9 @@ TEST(UrlPattern, MatchesAddresses) {
         {"https://user:*@example.com/*", "https://user:pw@example.com/", true},
         {"https://user:*@example.com/*", "https://other:pw@example.com/", false},
         {"app://localhost/*", "app://localhost/index.html", true},
+        // A NUL in the host is refused, not read as the end of the host.
+        {"https://example.com/*", "https://example.com%00.\xC3\xA9vil.com/", false},
+        {"https://example.com/*", "https://example.com%00.xn--mnchen-3ya.de/", false},
     };
     for (const AddressCase& c : cases) {
         auto pattern = compile_url_pattern(c.pattern);
@@ -84,6 +93,22 @@ TEST(UrlPattern, LongAddressPartsAreMatchedLikeShortOnes) {
     EXPECT_TRUE(nested->matches("https://" + long_part + ".example.com/"));
     EXPECT_FALSE(repeated->matches("https://example.com/" + long_part + "/y"));
     EXPECT_TRUE(repeated->matches("https://example.com/" + long_part + "/x"));
+}
+
+// The access check wants a yes or no. Filling each group's text instead made 300 wildcards on
+// this 500 KB address take 26 s, where the answer alone takes a few milliseconds.
+TEST(UrlPattern, TheAccessCheckDoesNotFreezeOnAPatternOfManyWildcards) {
+    std::string pattern_text = "https://example.com";
+    for (int k = 0; k < 300; ++k) pattern_text += "/*";
+    auto pattern = compile_url_pattern(pattern_text);
+    ASSERT_TRUE(pattern) << pattern.error();
+    std::string address = "https://example.com";
+    while (address.size() < 500'000) address += "/abc1234";
+    const CallerOrigin caller{OriginKind::Kind::remote, address, parse_page_url(address)};
+    const auto grant = OriginKind::remote(std::make_shared<const UrlPattern>(std::move(*pattern)));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(origin_matches(grant, caller));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 // A pattern address is split into components the way the URL Pattern standard splits a
@@ -156,7 +181,7 @@ TEST(UrlPattern, RegularExpressionsThatNeedBacktrackingAreCompileErrors) {
 // meaning; syntax ECMAScript refuses and features RE2 lacks are refused at compile time.
 TEST(UrlPattern, RegularExpressionGroupsKeepTheirMeaningOrAreRefused) {
     const struct {
-        const char* group;  // in "https://example.com/<group>"
+        std::string_view group;  // in "https://example.com/<group>"
         const char* path;   // tried when the group compiles
         std::optional<bool> matches;  // none: refused
     } cases[] = {
@@ -187,10 +212,14 @@ TEST(UrlPattern, RegularExpressionGroupsKeepTheirMeaningOrAreRefused) {
         {"([(])", "", std::nullopt},          // "(" must be escaped in a class
         {"(\\a)", "", std::nullopt},        // RE2 would read a bell character
         {"(\\p{Greek})", "", std::nullopt}, // ECMAScript needs "Script=" here
+        // Property names are spelled exactly; a NUL does not end one early.
+        {"(\\p{Lu\0x})"sv, "", std::nullopt},
+        {"(\\p{Script=Greek\0x})"sv, "", std::nullopt},
+        {"(\\p{Upper case})", "", std::nullopt},
         {"((?i)a)", "", std::nullopt},        // modifiers need ":"
     };
     for (const auto& c : cases) {
-        const std::string text = std::string("https://example.com/") + c.group;
+        const std::string text = std::string("https://example.com/").append(c.group);
         auto pattern = compile_url_pattern(text);
         if (!c.matches) {
             EXPECT_FALSE(pattern) << text;

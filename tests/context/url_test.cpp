@@ -5,6 +5,8 @@
 namespace lorvan {
 namespace {
 
+using namespace std::string_view_literals;
+
 TEST(ParseUrl, ReadsAddressesAsTheWebViewDoes) {
     const struct {
         std::string_view text;
@@ -44,6 +46,11 @@ TEST(ParseUrl, RefusesRelativeAndMalformedAddressesWithTheInput) {
         "index.html", "/fonts/a.ttf", "1http://x", "http://", "http://host:99999/", "http://host:12a/",
         "http://exa mple.com", "http://a:b:/", "http://a::/", "http://[::1]x/", "http://[::1]x:80/", "http://[::1/",
         "http://a[/", "http://192.168.0.257/", "http://user@/", "",
+        // A NUL anywhere in a host, escaped or not, whether the host needs IDNA or not: it
+        // must not cut the host short ("example.com%00.evil" is not "example.com").
+        "http://a%00b/", "http://a%00\xC3\xA9/", "https://example.com%00.\xC3\xA9vil.com/",
+        "http://a%00.xn--mnchen-3ya.de/", "http://xn--mnchen-3ya.de%00.evil/",
+        "http://a\0\xC3\xA9/"sv, "https://example.com\0.\xC3\xA9vil.com/"sv, "http://a\0.xn--mnchen-3ya.de/"sv,
     };
     for (const std::string_view text : texts) {
         const auto parsed = parse_url(text);

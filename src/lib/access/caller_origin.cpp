@@ -60,7 +60,7 @@ CallerOrigin classify_caller_origin(std::string_view page_address, const OriginR
 bool origin_matches(const OriginKind& grant_origin, const CallerOrigin& caller) {
     if (caller.is_local()) return grant_origin.kind == OriginKind::Kind::local;
     if (grant_origin.kind != OriginKind::Kind::remote || !grant_origin.url_pattern) return false;
-    return caller.url && grant_origin.url_pattern->match(*caller.url).has_value();
+    return caller.url && grant_origin.url_pattern->matches(*caller.url);
 }
 
 }  // namespace lorvan

@@ -1,5 +1,6 @@
 #include "access/pattern_regexp.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -63,9 +64,17 @@ icu::UnicodeSet ascii_class_set(char e) {
 // "\\p{...}" as ECMAScript names properties: a general category, a binary property, or
 // "Script=", "Script_Extensions=", "General_Category=" (and their short names) with a value.
 std::optional<icu::UnicodeSet> property_set(std::string_view name) {
+    // ECMAScript spells them in ASCII letters, digits and "_" alone; ICU reads a C string, so a
+    // NUL let through would end the name early ("L\0x" read as "L").
+    const auto spelled = [](std::string_view part) {
+        return !part.empty() && std::all_of(part.begin(), part.end(),
+                                            [](char c) { return is_letter(c) || is_digit(c) || c == '_'; });
+    };
+    const std::size_t equals = name.find('=');
+    if (!spelled(name.substr(0, equals)) || (equals != std::string_view::npos && !spelled(name.substr(equals + 1))))
+        return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeSet set;
-    const std::size_t equals = name.find('=');
     if (equals != std::string_view::npos) {
         const std::string key(name.substr(0, equals));
         const std::string value(name.substr(equals + 1));

@@ -197,9 +197,15 @@ std::optional<UrlPatternMatch> UrlPattern::match(const PageUrl& url) const {
     return found;
 }
 
+bool UrlPattern::matches(const PageUrl& url) const {
+    for (std::size_t i = 0; i < url_component_count; ++i)
+        if (!RE2::FullMatch(component_text(url, i), *components[i].compiled)) return false;
+    return true;
+}
+
 bool UrlPattern::matches(std::string_view address) const {
     const std::optional<PageUrl> url = parse_page_url(address);
-    return url && match(*url).has_value();
+    return url && matches(*url);
 }
 
 }  // namespace lorvan

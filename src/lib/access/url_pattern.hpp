@@ -48,7 +48,10 @@ struct UrlPattern {
     const CompiledComponent& component(UrlComponent which) const {
         return components[static_cast<std::size_t>(which)];
     }
+    // With every group's text. Filling K groups makes RE2 carry K pairs of positions through
+    // the whole text, so a yes or no is asked of matches(), which takes none.
     std::optional<UrlPatternMatch> match(const PageUrl& url) const;
+    bool matches(const PageUrl& url) const;
     bool matches(std::string_view address) const;
 };
 

@@ -235,6 +235,11 @@ bool is_forbidden_domain_code_point(char32_t c) {
 }
 
 std::expected<std::string, std::string> domain_to_ascii(std::string_view domain) {
+    // Every forbidden code point is ASCII, which ToASCII leaves as it is, so refusing them first
+    // gives the same answer, and no NUL reaches libidn2, which would read the name only up to it.
+    for (const char c : domain)
+        if (is_forbidden_domain_code_point(static_cast<unsigned char>(c)))
+            return Refusal("the host holds a character no domain may hold");
     const bool ascii = std::all_of(domain.begin(), domain.end(), [](char c) { return (c & 0x80) == 0; });
     bool ace = false;
     for (const std::string_view label : split_on_dots(domain)) ace = ace || starts_with_ace_prefix(label);
@@ -263,6 +268,7 @@ std::expected<std::string, std::string> domain_to_ascii(std::string_view domain)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     if (result.empty()) return Refusal("the host is empty");
+    // The mapping can make one ("\u2100" is "a/c").
     for (const char c : result)
         if (is_forbidden_domain_code_point(static_cast<unsigned char>(c)))
             return Refusal("the host holds a character no domain may hold");
