@@ -7,16 +7,25 @@ FUZZ_SECONDS ?= 25
 FUZZ_RUNS ?= 10000000
 FUZZ_JOBS ?= $(JOBS)
 
-.PHONY: run test build deps asan fuzz-build fuzz-check fuzz
+.PHONY: run test build build-app deps deps-run asan fuzz-build fuzz-check fuzz
+
+# What building and running the dictionary need, then what the tests need too.
+deps-run:
+	bash tools/deps/install.sh run
 
 deps:
-	bash tools/deps/install.sh
+	bash tools/deps/install.sh test
+
+# The dictionary alone: the tests and benchmarks are left out of the build tree's configuration.
+build-app: deps-run
+	cmake --preset app
+	cmake --build --preset app -j $(JOBS)
 
 build: deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 
-run: build
+run: build-app
 	./$(BUILD_DIR)/lorvan-dictionary
 
 # Every test, then every C++ test again under address and undefined-behaviour sanitizers, then

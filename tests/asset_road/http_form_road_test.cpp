@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "asset_road/answer_asset_request.hpp"
-#include "asset_road/http_form_road.hpp"
+#include "webview/http_form_road.hpp"
+#include "webview/reason_phrase.hpp"
 #include "site_files.hpp"
 
 namespace lorvan {

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need and is not there yet: Debian packages, Node.js
-# 20 or newer with npm, then the npm packages of every folder with a committed lock file. Safe to
-# run again.
+# Installs what is missing: Debian packages, Node.js 20 or newer with npm, then npm packages.
+# "run" takes what building and running the dictionary need (the interface's packages only);
+# "test" (the default) adds what the tests need and the npm packages of every folder with a
+# committed lock file. Safe to run again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+purpose=${1:-test}
+case "$purpose" in
+  run | test) ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 sudo=""
 [ "$(id -u)" = 0 ] || sudo=sudo
@@ -17,7 +23,9 @@ apt_install() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@"
 }
 
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$root/tools/deps/apt-packages.txt")
+lists=("$root/tools/deps/apt-packages.txt")
+[ "$purpose" = test ] && lists+=("$root/tools/deps/apt-packages-test.txt")
+mapfile -t wanted < <(cat "${lists[@]}" | grep -v -E '^\s*(#|$)')
 missing=()
 for pkg in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
@@ -49,11 +57,16 @@ if (($(node_major) < 20)); then
 fi
 
 # npm ci only where the installed tree is older than the lock file.
-while IFS= read -r lock; do
+if [ "$purpose" = run ]; then
+  locks=("$root/web/package-lock.json")
+else
+  mapfile -t locks < <(find "$root" -name package-lock.json -not -path '*/node_modules/*' -not -path "$root/build*")
+fi
+for lock in "${locks[@]}"; do
   dir=$(dirname "$lock")
   stamp="$dir/node_modules/.package-lock.json"
   if [ ! -f "$stamp" ] || [ "$lock" -nt "$stamp" ]; then
     echo "npm ci in ${dir#$root/}"
     (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
   fi
-done < <(find "$root" -name package-lock.json -not -path '*/node_modules/*' -not -path "$root/build*")
+done

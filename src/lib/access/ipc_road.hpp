@@ -9,7 +9,7 @@
 
 #include "access/page_call.hpp"
 #include "access/page_message.hpp"
-#include "webview/scheme_exchange.hpp"
+#include "asset_road/scheme_exchange.hpp"
 
 namespace lorvan {
 

@@ -8,7 +8,7 @@
 
 #include "assets/asset_table.hpp"
 #include "context/security_settings.hpp"
-#include "webview/scheme_exchange.hpp"
+#include "asset_road/scheme_exchange.hpp"
 
 namespace lorvan {
 

@@ -42,6 +42,15 @@ WindowOptions window_options_of(const WindowSettings& s, const ShellManager& she
 
 std::expected<void, ShellError> create_window(const ShellHandle& shell,
                                               const WindowSettings& settings) {
+    // Pages and grants name windows by label, so no two windows may share one.
+    {
+        std::lock_guard lock(shell->windows_mutex);
+        for (const WindowEntry& w : shell->windows)
+            if (w.label == settings.label)
+                return std::unexpected(ShellError{ShellError::Kind::window_creation, {},
+                                                  "a window labelled \"" + settings.label +
+                                                      "\" already exists"});
+    }
     WebViewLayer& layer = shell->layer();
     auto window = layer.create_window(window_options_of(settings, *shell));
     if (!window)

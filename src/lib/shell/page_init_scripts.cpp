@@ -4,29 +4,12 @@
 
 #include "shell/page_scripts.hpp"
 #include "shell/shell_manager.hpp"
+#include "webview/script_placeholders.hpp"
 
 namespace lorvan {
-namespace {
-
-// Replaces every `placeholder` with `value`; a value never holds a placeholder of its own.
-std::string fill(std::string_view text, std::string_view placeholder, const std::string& value) {
-    std::string out;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find(placeholder, start)) != std::string_view::npos;) {
-        out.append(text, start, at - start);
-        out += value;
-        start = at + placeholder.size();
-    }
-    out.append(text.substr(start));
-    return out;
-}
-
-std::string json_text(const std::string& text) { return nlohmann::json(text).dump(); }
-
-}  // namespace
 
 std::string render_ipc_script(const std::string& ipc_token) {
-    return fill(page_script_ipc(), "__LORVAN_IPC_TOKEN__", json_text(ipc_token));
+    return fill_placeholder(page_script_ipc(), "__LORVAN_IPC_TOKEN__", script_string(ipc_token));
 }
 
 std::string with_scheme_form(const std::string& ipc_script, bool schemes_as_http) {
@@ -37,8 +20,9 @@ std::string render_flag_script() { return std::string(page_script_shell_flag());
 
 std::string render_labels_script(const std::string& window_label,
                                  const std::string& webview_label) {
-    std::string text = fill(page_script_labels(), "__LORVAN_WINDOW_LABEL__", json_text(window_label));
-    return fill(text, "__LORVAN_WEBVIEW_LABEL__", json_text(webview_label));
+    std::string text = fill_placeholder(page_script_labels(), "__LORVAN_WINDOW_LABEL__",
+                                        script_string(window_label));
+    return fill_placeholder(text, "__LORVAN_WEBVIEW_LABEL__", script_string(webview_label));
 }
 
 std::string render_core_script(const SecuritySettings& security, const std::string& ipc_script) {
@@ -46,10 +30,11 @@ std::string render_core_script(const SecuritySettings& security, const std::stri
     if (security.freeze_object_prototype) script += page_script_freeze_prototype();
     const nlohmann::json pattern = {
         {"pattern", security.ipc_pattern == IpcPattern::brownfield ? "brownfield" : "isolation"}};
-    script += fill(page_script_ipc_pattern(), "__LORVAN_IPC_PATTERN__", pattern.dump());
+    script += fill_placeholder(page_script_ipc_pattern(), "__LORVAN_IPC_PATTERN__", pattern.dump());
     script += ipc_script;
     script += "\n";
-    script += fill(page_script_core(), "__LORVAN_OS_NAME__", json_text(page_os_name));
+    script +=
+        fill_placeholder(page_script_core(), "__LORVAN_OS_NAME__", script_string(page_os_name));
     script += page_script_event();
     return script;
 }

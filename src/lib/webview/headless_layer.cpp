@@ -25,10 +25,6 @@ std::string HeadlessLayer::ipc_object_script() const {
 }
 
 std::expected<WindowId, std::string> HeadlessLayer::create_window(const WindowOptions& options) {
-    for (const auto& [id, record] : windows_) {
-        if (record.options.label == options.label)
-            return std::unexpected("a window labelled \"" + options.label + "\" already exists");
-    }
     const WindowId id = next_id_++;
     windows_.emplace(id, WindowRecord{options, std::nullopt});
     return id;

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "webview/held_failure.hpp"
+#include "webview/http_form_road.hpp"
 #include "webview/web_view_layer.hpp"
 
 namespace lorvan {

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "asset_road/http_form_road.hpp"
-#include "webview/scheme_exchange.hpp"
+#include "asset_road/scheme_exchange.hpp"
 
 namespace lorvan {
 

@@ -2,24 +2,15 @@
 
 #include <libsoup/soup.h>
 
-#include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
-#include "asset_road/http_form_road.hpp"
+#include "asset_road/header_rules.hpp"
+#include "webview/reason_phrase.hpp"
 
 namespace lorvan {
 namespace {
-
-// The same rule the http-form road applies: a value with a control byte would break the block.
-bool header_is_sendable(const HttpHeader& header) {
-    if (header.name.empty()) return false;
-    for (unsigned char c : header.name)
-        if (c <= 32 || c >= 127 || c == ':') return false;
-    for (unsigned char c : header.value)
-        if (c != '\t' && (c < 32 || c > 126)) return false;
-    return true;
-}
 
 struct PendingRequest {
     explicit PendingRequest(WebKitURISchemeRequest* r)
@@ -29,7 +20,7 @@ struct PendingRequest {
     PendingRequest& operator=(const PendingRequest&) = delete;
 
     WebKitURISchemeRequest* request;
-    std::atomic<bool> answered = false;
+    bool answered = false;
 };
 
 void finish_with(WebKitURISchemeRequest* request, SchemeResponse answer) {
@@ -48,7 +39,7 @@ void finish_with(WebKitURISchemeRequest* request, SchemeResponse answer) {
     webkit_uri_scheme_response_set_status(response, answer.status, reason.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (const HttpHeader& header : answer.headers) {
-        if (!header_is_sendable(header)) continue;
+        if (!is_http_token(header.name) || !is_plain_header_value(header.value)) continue;
         soup_message_headers_append(headers, header.name.c_str(), header.value.c_str());
         if (g_ascii_strcasecmp(header.name.c_str(), "Content-Type") == 0)
             webkit_uri_scheme_response_set_content_type(response, header.value.c_str());
@@ -84,23 +75,10 @@ std::expected<SchemeRequest, std::string> read_webkit_scheme_request(
 SchemeResponder make_webkit_scheme_responder(WebKitURISchemeRequest* request) {
     auto pending = std::make_shared<PendingRequest>(request);
     return [pending](SchemeResponse answer) {
-        if (pending->answered.exchange(true)) return;
-        if (g_main_context_is_owner(g_main_context_default())) {
-            finish_with(pending->request, std::move(answer));
-            return;
-        }
-        // An answer from another thread is finished on the main thread, as WebKit requires.
-        auto* job = new std::pair<std::shared_ptr<PendingRequest>, SchemeResponse>(
-            pending, std::move(answer));
-        g_idle_add_full(
-            G_PRIORITY_DEFAULT,
-            [](gpointer data) -> gboolean {
-                auto* j = static_cast<decltype(job)>(data);
-                finish_with(j->first->request, std::move(j->second));
-                delete j;
-                return G_SOURCE_REMOVE;
-            },
-            job, nullptr);
+        // WebKit takes the answer on the thread that runs its main context only.
+        g_assert(g_main_context_is_owner(g_main_context_default()));
+        if (std::exchange(pending->answered, true)) return;
+        finish_with(pending->request, std::move(answer));
     };
 }
 

@@ -8,7 +8,7 @@
 #include <expected>
 #include <string>
 
-#include "webview/scheme_exchange.hpp"
+#include "asset_road/scheme_exchange.hpp"
 
 namespace lorvan {
 
@@ -18,6 +18,7 @@ std::expected<SchemeRequest, std::string> read_webkit_scheme_request(
     WebKitURISchemeRequest* request);
 
 // A responder that finishes `request` once with a real response; it holds its own reference.
+// It must be called on the main thread: anywhere else it aborts the process.
 SchemeResponder make_webkit_scheme_responder(WebKitURISchemeRequest* request);
 
 // Finishes `request` at once with a bodiless answer of `status`.

@@ -31,4 +31,10 @@ struct SchemeResponse {
 using SchemeResponder = std::function<void(SchemeResponse)>;
 using SchemeHandler = std::function<void(const SchemeRequest&, SchemeResponder)>;
 
+// A custom scheme registered on a web view, with its handler.
+struct RegisteredScheme {
+    std::string name;
+    SchemeHandler handler;
+};
+
 }  // namespace lorvan

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "webview/scheme_exchange.hpp"
+#include "asset_road/scheme_exchange.hpp"
 
 namespace lorvan {
 
@@ -45,17 +45,8 @@ struct HttpFormResponse {
 // Completes an intercepted request with its response; called exactly once per answered request.
 using HttpFormCompletion = std::function<void(HttpFormResponse)>;
 
-// A custom scheme registered on a web view, with its handler.
-struct RegisteredScheme {
-    std::string name;
-    SchemeHandler handler;
-};
-
 // Bytes read from a request's content stream per read.
 inline constexpr std::size_t http_form_body_chunk = 1024;
-
-// The standard reason phrase of an HTTP status; "OK" for a status that has none.
-std::string_view reason_phrase(std::uint16_t status);
 
 // The web-resource filter pattern installed for a scheme: "http://" + name + ".*".
 std::string scheme_request_filter(std::string_view scheme_name);
