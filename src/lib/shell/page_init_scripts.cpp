@@ -13,7 +13,7 @@ std::string render_ipc_script(const std::string& ipc_token) {
 }
 
 std::string with_scheme_form(const std::string& ipc_script, bool schemes_as_http) {
-    return fill(ipc_script, "__LORVAN_IPC_HTTP_FORM__", schemes_as_http ? "true" : "false");
+    return fill_placeholder(ipc_script, "__LORVAN_IPC_HTTP_FORM__", schemes_as_http ? "true" : "false");
 }
 
 std::string render_flag_script() { return std::string(page_script_shell_flag()); }
