@@ -2,7 +2,8 @@
 // address and the message text, separated by a 0xFF byte; the mode decides whether the text is
 // prefixed with the right token as the page script writes it. A message that does not open
 // with the token is never answered and reaches no service; one that does is answered at most
-// once (not at all when it is no JSON object), and its answer is one settleCall.
+// once (not at all when its opening is not the page script's), and its answer is one settleCall
+// naming the calling document.
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool reached = false;
     std::string script;
     const PageCallSite site{
-        policy, lock, token, rules, [] { return std::string("main"); }, "main",
+        policy, lock, std::string(token), rules, [] { return std::string("main"); }, "main",
         "plugin:__LORVAN_CHANNEL__|fetch",
         [&](const ServiceCall&) -> std::optional<PageAnswer> {
             reached = true;
@@ -51,6 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(answers <= 1);
-    if (answers == 1) FUZZ_CHECK(script.starts_with("window.__LORVAN_INTERNALS__.settleCall("));
+    const MessageHead head = read_message_head(message);
+    FUZZ_CHECK(answers == (head.complete ? 1 : 0));
+    if (answers == 1) {
+        FUZZ_CHECK(script.starts_with("window.__LORVAN_INTERNALS__.settleCall("));
+        FUZZ_CHECK(script.ends_with(", " + nlohmann::json(head.document).dump(-1, ' ', true) + ");"));
+    }
     return 0;
 }

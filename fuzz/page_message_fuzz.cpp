@@ -2,7 +2,7 @@
 // address, window label and body, separated by 0xFF bytes. A call with a wrong token is never
 // answered and reaches no service; any other call is answered exactly once; a "plugin:" call
 // reaches a service only when the command is granted, the window is "main" and the page is
-// the application's own (the channel's fetch aside).
+// the application's own (the channel's fetch aside), and its body is read only then.
 #include <mutex>
 #include <optional>
 #include <string>
@@ -41,16 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Mostly the right token: a wrong one only writes its line and stops.
     const bool right_token = mode % 4 != 3;
     call.token = right_token ? std::string(token) : std::string(window);
-    if (mode & 4) {
-        call.body = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
-    } else {
-        call.body = std::vector<std::uint8_t>(body.begin(), body.end());
-    }
+    int reads = 0;
+    call.read_body = [&, json = (mode & 4) != 0]() -> std::expected<PageCallBody, std::string> {
+        ++reads;
+        if (!json) return PageCallBody(std::vector<std::uint8_t>(body.begin(), body.end()));
+        nlohmann::json value = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+        if (value.is_discarded()) return std::unexpected(std::string("the call's body is not JSON"));
+        return PageCallBody(std::move(value));
+    };
 
     int answers = 0;
     std::optional<std::string> reached;
     const PageCallSite site{
-        policy, lock, token, rules, [&] { return window; }, "main", std::string(channel_fetch),
+        policy, lock, std::string(token), rules, [&] { return window; }, "main", std::string(channel_fetch),
         [&](const ServiceCall& service_call) -> std::optional<PageAnswer> {
             reached = service_call.service;
             if (service_call.service == "window") return PageAnswer(nlohmann::json("title"));
@@ -66,6 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(answers == 1);
+    FUZZ_CHECK(reads <= 1);
+    if (reads == 1 && command != channel_fetch) {
+        FUZZ_CHECK(command.starts_with("plugin:"));
+        FUZZ_CHECK(policy.granted_commands.contains(command));
+        FUZZ_CHECK(window == "main");
+        FUZZ_CHECK(classify_caller_origin(page, rules).is_local());
+    }
     if (reached && command != channel_fetch) {
         FUZZ_CHECK(command.starts_with("plugin:"));
         FUZZ_CHECK(policy.granted_commands.contains(command));

@@ -36,14 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         args = {{"path", std::string(rest)}, {"paths", paths}, {"ext", ".x"}};
     }
     const CommandCaller caller;
-    const CommandResult result = service.handle(nullptr, command, args, caller);
+    const CommandHandler handler = *service.command_handler(command);
+    const CommandResult result = handler(nullptr, args, caller);
     if (!result) {
         FUZZ_CHECK(!result.error().empty());
         return 0;
     }
     if (command == "normalize") {
         FUZZ_CHECK(result->is_string());
-        const CommandResult again = service.handle(nullptr, command, {{"path", *result}}, caller);
+        const CommandResult again = handler(nullptr, {{"path", *result}}, caller);
         FUZZ_CHECK(again && *again == *result);
     }
     if (command == "resolve") FUZZ_CHECK(result->is_string() && result->get<std::string>().starts_with('/'));

@@ -9,8 +9,8 @@ const scriptPath = new URL('../../src/lib/shell/page_scripts/ipc.js', import.met
 const coreScriptPath = new URL('../../src/lib/shell/page_scripts/core.js', import.meta.url);
 
 // A window with the shell's internal object, the core callbacks, a fetch that `answer` decides,
-// and an `ipc` object that records messages.
-async function page(answer, protocol = 'app:') {
+// and an `ipc` object that records messages. `schemesAsHttp` stands for a WebView2-style layer.
+async function page(answer, protocol = 'app:', { schemesAsHttp = false } = {}) {
   const sent = [];
   const messages = [];
   const window = {
@@ -27,7 +27,8 @@ async function page(answer, protocol = 'app:') {
   context.fetch = (...a) => window.fetch(...a);
   vm.runInContext('var self = window;', context);
   const core = (await readFile(coreScriptPath, 'utf8')).replaceAll('__LORVAN_OS_NAME__', '"linux"');
-  const ipc = (await readFile(scriptPath, 'utf8')).replaceAll('__LORVAN_IPC_TOKEN__', '"tok-123"');
+  const ipc = (await readFile(scriptPath, 'utf8')).replaceAll('__LORVAN_IPC_TOKEN__', '"tok-123"')
+    .replaceAll('__LORVAN_IPC_HTTP_FORM__', String(schemesAsHttp));
   // Callbacks live as window properties, as in a page.
   vm.runInContext(`with (window) { ${ipc} }`, context);
   vm.runInContext(`(function (window) { ${core} })(window)`, context);
@@ -61,6 +62,7 @@ test('a call is one POST on the ipc scheme with our headers and its arguments in
   assert.match(init.headers['Lorvan-Callback'], /^\d+$/);
   assert.match(init.headers['Lorvan-Error'], /^\d+$/);
   assert.notEqual(init.headers['Lorvan-Callback'], init.headers['Lorvan-Error']);
+  assert.match(init.headers['Lorvan-Document'], /^[0-9a-f]{32}$/);
   // Both callbacks are gone once the call has settled.
   assert.equal(p.window[`_${init.headers['Lorvan-Callback']}`], undefined);
   assert.equal(p.window[`_${init.headers['Lorvan-Error']}`], undefined);
@@ -87,7 +89,7 @@ test('answers settle the promise by status and type', async () => {
 });
 
 test('under the http form the arguments are the request body, bytes as they are', async () => {
-  const p = await page(() => response(200, 'application/json', 'null'), 'http:');
+  const p = await page(() => response(200, 'application/json', 'null'), 'http:', { schemesAsHttp: true });
   await p.invoke('plugin:window|title', { label: 'main' });
   const bytes = new Uint8Array([1, 2]);
   await p.invoke('plugin:__LORVAN_CHANNEL__|fetch', bytes);
@@ -98,10 +100,23 @@ test('under the http form the arguments are the request body, bytes as they are'
   for (const { init } of p.sent) assert.equal('Lorvan-Body' in init.headers, false);
 });
 
-test('pages under the http form call http://ipc.localhost/', async () => {
-  const p = await page(() => response(200, 'application/json', 'null'), 'http:');
-  await p.invoke('plugin:app|name');
-  assert.equal(p.sent[0].url, 'http://ipc.localhost/plugin%3Aapp%7Cname');
+// Only a WebView2-style layer serves http://ipc.localhost/; anywhere else that address is
+// loopback port 80, so remote pages there use the scheme itself, arguments in their header.
+test('http(s) pages call http://ipc.localhost/ only where the layer serves schemes as http', async () => {
+  const rows = [
+    ['http:', true, 'http://ipc.localhost/plugin%3Aapp%7Cname', false],
+    ['https:', true, 'http://ipc.localhost/plugin%3Aapp%7Cname', false],
+    ['http:', false, 'ipc://localhost/plugin%3Aapp%7Cname', true],
+    ['https:', false, 'ipc://localhost/plugin%3Aapp%7Cname', true],
+    ['app:', false, 'ipc://localhost/plugin%3Aapp%7Cname', true],
+  ];
+  for (const [protocol, schemesAsHttp, url, inHeader] of rows) {
+    const p = await page(() => response(200, 'application/json', 'null'), protocol, { schemesAsHttp });
+    await p.invoke('plugin:app|name', { a: 1 });
+    assert.equal(p.sent[0].url, url, `${protocol} ${schemesAsHttp}`);
+    assert.equal('Lorvan-Body' in p.sent[0].init.headers, inHeader, `${protocol} ${schemesAsHttp}`);
+    assert.equal('body' in p.sent[0].init, !inHeader, `${protocol} ${schemesAsHttp}`);
+  }
 });
 
 test('after a failed request, this call and later ones go as host messages', async () => {
@@ -114,16 +129,22 @@ test('after a failed request, this call and later ones go as host messages', asy
     { cmd: message.cmd, payload: message.payload, invokeKey: message.invokeKey },
     { cmd: 'plugin:window|title', payload: { a: 1 }, invokeKey: 'tok-123' },
   );
-  // The token opens the text, where the host looks for it before it reads on.
-  assert.ok(message.text.startsWith('{"invokeKey":"tok-123",'), message.text);
-  // The shell answers with settleCall, as its answer script does.
-  p.window.__LORVAN_INTERNALS__.settleCall(message.callback, 'Lorvan Dictionary');
+  // The token, the document, the command and the ids open the text, where the host reads them
+  // before it looks at the arguments.
+  assert.equal(message.text, `{"invokeKey":"tok-123","document":"${message.document}",` +
+    `"cmd":"plugin:window|title","callback":${message.callback},"error":${message.error},"payload":{"a":1}}`);
+  // The shell answers with settleCall, as its answer script does, naming the document: an
+  // answer for another document is dropped.
+  const settleCall = p.window.__LORVAN_INTERNALS__.settleCall;
+  settleCall(message.callback, 'for another page', 'f'.repeat(32));
+  settleCall(message.callback, 'for no page');
+  settleCall(message.callback, 'Lorvan Dictionary', message.document);
   assert.equal(await first, 'Lorvan Dictionary');
 
   const second = p.invoke('plugin:window|close', new Uint8Array([7, 8]));
   await new Promise((resolve) => setTimeout(resolve, 10));
   assert.equal(p.sent.length, 1, 'no second request');
   assert.deepEqual(p.messages[1].payload, [7, 8]);
-  p.window.__LORVAN_INTERNALS__.settleCall(p.messages[1].error, 'refused');
+  p.window.__LORVAN_INTERNALS__.settleCall(p.messages[1].error, 'refused', p.messages[1].document);
   await assert.rejects(second, (e) => e === 'refused');
 });

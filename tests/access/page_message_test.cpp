@@ -35,12 +35,13 @@ struct FakeShell {
 
     // The answer, or nothing when the responder was never called.
     std::optional<PageAnswer> call(std::string command, std::string page = "app://localhost",
-                                   std::string sent_token = token) {
+                                   std::string sent_token = token, PageCallBodyReader body = {}) {
         std::optional<PageAnswer> answer;
         PageCall page_call;
         page_call.command = std::move(command);
         page_call.page_address = std::move(page);
         page_call.token = std::move(sent_token);
+        page_call.read_body = std::move(body);
         handle_page_message(site(), std::move(page_call), [&](PageAnswer a) { answer = std::move(a); });
         return answer;
     }
@@ -120,6 +121,42 @@ TEST(HandlePageMessage, AWrongTokenGetsNoAnswerAndOneEscapedLine) {
         EXPECT_EQ(written, "the page call's ipc token did not match; received " + c.shown + "\n");
     }
     EXPECT_EQ(escape_for_log("x\nforged\\"), "x\\x0aforged\\x5c");
+}
+
+// The body is read after the access check and only for a call that goes to a service: what a
+// refused page sends costs nothing to read.
+TEST(HandlePageMessage, TheBodyIsReadOnlyForACallThatPassedTheCheck) {
+    struct Row {
+        const char* command;
+        const char* page;
+        const char* sent_token;
+        int reads;
+        std::optional<std::string> error;  // of the answer; nothing: no answer
+    };
+    const Row rows[] = {
+        {"plugin:window|title", "app://localhost", token, 1, "the call's body is not JSON"},
+        {"plugin:window|title", "https://example.com", token, 0,
+         "Command plugin:window|title not allowed by ACL"},
+        {"plugin:window|close", "app://localhost", token, 0,
+         "Command plugin:window|close not allowed by ACL"},
+        {"greet", "app://localhost", token, 0, "Command greet not found"},
+        {"plugin:window|title", "app://localhost", "forged", 0, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        FakeShell shell;
+        int reads = 0;
+        testing::internal::CaptureStderr();
+        const auto answer = shell.call(row.command, row.page, row.sent_token,
+                                       [&]() -> std::expected<PageCallBody, std::string> {
+                                           ++reads;
+                                           return std::unexpected("the call's body is not JSON");
+                                       });
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(reads, row.reads) << row.command << " " << row.page;
+        ASSERT_EQ(answer.has_value(), row.error.has_value()) << row.command;
+        if (answer) EXPECT_EQ(answer->error(), *row.error);
+        EXPECT_TRUE(shell.reached.empty());
+    }
 }
 
 TEST(HandlePageMessage, TokenComparison) {

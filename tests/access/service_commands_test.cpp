@@ -39,7 +39,8 @@ public:
 
     // The answer, or nothing when the request was never completed.
     std::optional<Answer> call(const std::string& command, const nlohmann::json& args = nlohmann::json::object(),
-                               std::optional<std::string> token = std::nullopt) {
+                               std::optional<std::string> token = std::nullopt,
+                               const std::string& document = "d-main") {
         std::string path;
         for (unsigned char c : command) {
             static const char* hex = "0123456789ABCDEF";
@@ -52,7 +53,8 @@ public:
                                  {"Content-Type", "application/json"},
                                  {"Lorvan-Invoke-Key", token.value_or(manager_->ipc_token)},
                                  {"Lorvan-Callback", "1"},
-                                 {"Lorvan-Error", "2"}},
+                                 {"Lorvan-Error", "2"},
+                                 {"Lorvan-Document", document}},
                                 [body, sent = std::size_t{0}](std::span<std::uint8_t> into) mutable
                                 -> std::expected<std::size_t, std::string> {
                                     // The road reads in chunks: each read gives what fits.
@@ -337,9 +339,24 @@ TEST(CoreServiceCommands, EventsReachTheListenersOfTheirWebView) {
         ASSERT_EQ(scripts.size(), 1u);
         const std::string calls = " deliver(41, " + std::to_string(first_id) + "); deliver(42, " +
                                   std::to_string(second_id) + "); })";
-        EXPECT_NE(scripts[0].find(calls + "(\"word-chosen\", {\"word\":\"a\\\"b\"});"),
+        EXPECT_NE(scripts[0].find(calls + "(\"word-chosen\", {\"word\":\"a\\\"b\"}, \"d-main\");"),
                   std::string::npos)
             << scripts[0];
+
+        // A listener of another document of the same view is handed the event in a script that
+        // names that document, so only it runs the listener.
+        const auto other = live.call("plugin:event|listen", {{"event", "word-chosen"}, {"handler", 43}},
+                                     std::nullopt, "d-other");
+        ASSERT_EQ(live.call("plugin:event|emit", {{"event", "word-chosen"}})->status, 200);
+        const auto per_document = live.new_scripts();
+        ASSERT_EQ(per_document.size(), 2u);
+        EXPECT_TRUE(per_document[0].ends_with(", null, \"d-main\");")) << per_document[0];
+        EXPECT_EQ(per_document[0].find(" deliver(43, "), std::string::npos);
+        EXPECT_TRUE(per_document[1].ends_with(", null, \"d-other\");")) << per_document[1];
+        EXPECT_NE(per_document[1].find(" deliver(43, "), std::string::npos);
+        ASSERT_EQ(live.call("plugin:event|unlisten",
+                            {{"event", "word-chosen"}, {"eventId", nlohmann::json::parse(other->body)}})->status,
+                  200);
 
         ASSERT_EQ(live.call("plugin:event|unlisten", {{"event", "word-chosen"}, {"eventId", first_id}})->status, 200);
         ASSERT_EQ(live.call("plugin:event|emit_to", {{"target", "main"}, {"event", "word-chosen"}})->status, 200);
@@ -392,9 +409,12 @@ TEST(CoreServiceCommands, ListenersEndWithThePageThatMadeThem) {
     });
 }
 
-// A message as the page script writes it: the token first.
-std::string page_message(const std::string& token, const nlohmann::json& rest) {
-    return R"({"invokeKey":)" + nlohmann::json(token).dump() + "," + rest.dump().substr(1);
+// A message as the page script writes it: token, document, command and ids first.
+std::string page_message(const std::string& token, const char* command, const char* callback,
+                         const char* error) {
+    return R"({"invokeKey":)" + nlohmann::json(token).dump() + R"(,"document":"d-main","cmd":)" +
+           nlohmann::json(command).dump() + R"(,"callback":)" + nlohmann::json(callback).dump() +
+           R"(,"error":)" + nlohmann::json(error).dump() + R"(,"payload":{}})";
 }
 
 TEST(CoreServiceCommands, TheMessageRoadAnswersThroughAScriptInThePage) {
@@ -404,10 +424,9 @@ TEST(CoreServiceCommands, TheMessageRoadAnswersThroughAScriptInThePage) {
         const std::string token = live.manager()->ipc_token;
         live.layer().post_script_message(
             live.main(),
-            page_message(token, {{"cmd", "plugin:window|title"}, {"callback", "7"}, {"error", "8"}}));
-        live.layer().post_script_message(
-            live.main(),
-            page_message("forged", {{"cmd", "plugin:window|title"}, {"callback", "9"}, {"error", "10"}}));
+            page_message(token, "plugin:window|title", "7", "8"));
+        live.layer().post_script_message(live.main(),
+                                         page_message("forged", "plugin:window|title", "9", "10"));
         // The right token anywhere but first is not our page script's message.
         live.layer().post_script_message(live.main(),
                                          nlohmann::json{{"cmd", "plugin:window|title"},
@@ -416,7 +435,7 @@ TEST(CoreServiceCommands, TheMessageRoadAnswersThroughAScriptInThePage) {
                                                         {"invokeKey", token}}
                                              .dump());
         EXPECT_EQ(live.new_scripts(), (std::vector<std::string>{
-                                      "window.__LORVAN_INTERNALS__.settleCall(\"7\", \"Lorvan Dictionary\");"}));
+                                      "window.__LORVAN_INTERNALS__.settleCall(\"7\", \"Lorvan Dictionary\", \"d-main\");"}));
     });
 }
 

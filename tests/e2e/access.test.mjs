@@ -108,7 +108,7 @@ after(async () => {
 });
 
 // First, while the process's peak is still its resting size: a body of 100 MB without the token,
-// on either road, is neither read nor parsed.
+// on either road, is neither read nor parsed. The request gets no answer: it fails as a load.
 test('a huge call without the token costs the main process next to nothing', async () => {
   const size = 100 * 1024 * 1024;
   const before = await processMemory();
@@ -121,7 +121,7 @@ test('a huge call without the token costs the main process next to nothing', asy
     }).then(() => 'answered', () => 'failed');
     window.ipc.postMessage('{"invokeKey":"forged-token","cmd":"plugin:app|name","callback":1,"error":2,"payload":' + body + '}');
     ${settledBehindAHonestCall('byRequest')}`);
-  assert.deepEqual(outcome, { pending: true });
+  assert.equal(outcome, 'failed');
   const afterwards = await processMemory();
   const grown = afterwards.peak - before.resident;
   // Parsing it took the process past 2 GB; WebKit's own copy of the request stays.
@@ -190,10 +190,11 @@ test('a call with a forged token gets no answer on either road', async () => {
          body: '{}',
          headers: { 'Content-Type': 'application/json', 'Lorvan-Invoke-Key': 'forged-token',
                     'Lorvan-Callback': '1', 'Lorvan-Error': '2', 'Lorvan-Body': '{}' },
-       }).then(async (r) => ({ status: r.status, body: await r.text() }), (e) => ({ failed: String(e) }))`,
+       }).then(async (r) => ({ status: r.status, body: await r.text() }), () => 'failed')`,
     ),
   );
-  assert.deepEqual(byRequest, { pending: true });
+  // No answer, but nothing held either: WebKit is told the load failed.
+  assert.equal(byRequest, 'failed');
 
   // The token first, as the page script writes it, and in any other place.
   for (const first of [true, false]) {

@@ -101,10 +101,12 @@ TEST(PrepareWebview, RegistersAppThenIpcAndListsThePageScriptsInOrder) {
         const auto& scripts = view.options.init_scripts;
         ASSERT_EQ(scripts.size(), 6u);
         EXPECT_EQ(scripts[0], render_flag_script());
-        EXPECT_EQ(scripts[1], shell.ipc_script);
+        // The headless layer stands for WebView2, whose http(s) pages call http://ipc.localhost/.
+        EXPECT_EQ(scripts[1], with_scheme_form(shell.ipc_script, true));
+        EXPECT_NE(scripts[1].find("const schemesAsHttp = true;"), std::string::npos);
         EXPECT_EQ(scripts[2], render_labels_script("main", "main"));
         EXPECT_NE(scripts[2].find("label: \"main\""), std::string::npos);
-        EXPECT_EQ(scripts[3], render_core_script(shell.context.settings.security, shell.ipc_script));
+        EXPECT_EQ(scripts[3], render_core_script(shell.context.settings.security, scripts[1]));
         EXPECT_NE(scripts[3].find("{\"pattern\":\"brownfield\"}"), std::string::npos);
         EXPECT_EQ(scripts[3].find(page_script_freeze_prototype()), std::string::npos);
         EXPECT_EQ(scripts[4], "(function () { window.greeted = true; })();");

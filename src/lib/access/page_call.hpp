@@ -18,15 +18,22 @@
 namespace lorvan {
 
 using PageCallBody = std::variant<nlohmann::json, std::vector<std::uint8_t>>;
+// The call's arguments, or the error text that answers the call when they cannot be read.
+using PageCallBodyReader = std::function<std::expected<PageCallBody, std::string>()>;
 
 struct PageCall {
     std::string command;
     std::string page_address;
     std::string token;
-    PageCallBody body = nlohmann::json::object();
+    // Run only once the call has passed the access check, and only while the call is being
+    // handled: what a refused call sends is never read. None stands for an empty object.
+    PageCallBodyReader read_body;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string callback_id;  // the page-side function that takes the answer
     std::string error_id;     // ... and the one that takes the error
+    // The calling document, as its page script names it: what is sent back to the page runs
+    // only in that document.
+    std::string document;
 };
 
 // The answer value, or the error text that rejects the page's call.
@@ -40,6 +47,7 @@ struct ServiceCall {
     std::string command;
     const PageCallBody& body;
     const std::vector<CommandGrant>& grants;
+    const std::string& document;  // the calling document
 };
 
 }  // namespace lorvan

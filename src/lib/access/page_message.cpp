@@ -55,10 +55,7 @@ void handle_page_message(const PageCallSite& site, PageCall call, PageCallRespon
 
     if (!tokens_equal(call.token, site.ipc_token)) {
         report_wrong_token(call.token);
-        // Dropped unused: the layer releases its native request with it. Under WebKitGTK the
-        // page's fetch then stays pending; what stays is WebKit's record of that request, which
-        // goes with the page (a reload or navigation frees it), so a page can hold only as much
-        // as it keeps asking for. Nothing of ours is held.
+        // Dropped unused: the layer fails the page's request with it, so nothing stays held.
         respond = nullptr;
         return;
     }
@@ -81,9 +78,15 @@ void handle_page_message(const PageCallSite& site, PageCall call, PageCallRespon
     }
 
     if (is_plugin) {
+        std::expected<PageCallBody, std::string> body =
+            call.read_body ? call.read_body() : PageCallBody(nlohmann::json::object());
+        if (!body) {
+            respond(std::unexpected(std::move(body.error())));
+            return;
+        }
         static const std::vector<CommandGrant> no_grants;
-        const ServiceCall service_call{name.service, name.command, call.body,
-                                       grants ? *grants : no_grants};
+        const ServiceCall service_call{name.service, name.command, *body,
+                                       grants ? *grants : no_grants, call.document};
         std::optional<PageAnswer> answer = site.dispatch ? site.dispatch(service_call) : std::nullopt;
         if (!answer) {
             respond(std::unexpected("Command " + name.command + " not found"));

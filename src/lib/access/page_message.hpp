@@ -14,12 +14,14 @@
 
 namespace lorvan {
 
-// What the shell lends the call: the policy behind its lock, the token, and the calling web view.
+// What the shell lends a web view's calls, made once per web view: the policy behind its lock,
+// the token, and the calling web view. It refers into the shell, so it is used only while the
+// shell lives.
 struct PageCallSite {
     const AccessPolicy& policy;
     std::mutex& policy_lock;
-    std::string_view ipc_token;
-    const OriginRules& origin_rules;
+    std::string ipc_token;
+    OriginRules origin_rules;
     // Reads the calling window's label under that window's own lock.
     std::function<std::string()> window_label;
     std::string webview_label;
@@ -45,8 +47,9 @@ CommandName split_command(std::string_view text);
 // its first 64 bytes (then its length follows).
 void report_wrong_token(std::string_view received);
 
-// A wrong token writes one line to standard error and drops the responder unused: the page
-// gets no answer at all.
+// The one place a call's token is checked: a wrong one writes one line to standard error and
+// drops the responder unused, so the page gets no answer at all. The body is read only after
+// the access check has let the call through.
 void handle_page_message(const PageCallSite& site, PageCall call, PageCallResponder respond);
 
 }  // namespace lorvan

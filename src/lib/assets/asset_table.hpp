@@ -59,7 +59,6 @@ public:
 
     const AssetMap<AssetEntry>& asset_map() const noexcept { return assets_; }
     std::span<const CspHashSource> script_hashes() const noexcept { return script_hashes_; }
-    const AssetMap<PageHashRow>& page_hashes() const noexcept { return page_hashes_; }
 
 private:
     AssetMap<AssetEntry> assets_;

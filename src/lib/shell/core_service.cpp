@@ -11,10 +11,6 @@ void CoreService::add_command(const std::string& command, CommandHandler handler
     commands_[command] = std::move(handler);
 }
 
-bool CoreService::has_command(const std::string& command) const {
-    return commands_.contains(command);
-}
-
 std::optional<CommandHandler> CoreService::command_handler(const std::string& command) const {
     auto found = commands_.find(command);
     if (found == commands_.end() || !found->second) return std::nullopt;
@@ -26,14 +22,6 @@ std::expected<void, std::string> CoreService::initialise(const ShellHandle& shel
     initialisations_.push_back(config);
     if (!initialise_) return {};
     return initialise_(shell, config);
-}
-
-CommandResult CoreService::handle(const ShellHandle& shell, const std::string& command,
-                                  const nlohmann::json& args, const CommandCaller& caller) const {
-    auto found = commands_.find(command);
-    if (found == commands_.end() || !found->second)
-        return std::unexpected("Command " + command + " not found");
-    return found->second(shell, args, caller);
 }
 
 }  // namespace lorvan

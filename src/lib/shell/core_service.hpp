@@ -22,13 +22,14 @@ namespace lorvan {
 struct ShellManager;
 using ShellHandle = std::shared_ptr<ShellManager>;
 
-// Who called a command: the calling web view's window and labels, and the grants that let the
-// call through the access check.
+// Who called a command: the calling web view's window and labels, the grants that let the
+// call through the access check, and the calling document (as its page script names it).
 struct CommandCaller {
     WindowId window = 0;
     std::string window_label;
     std::string webview_label;
     std::vector<CommandGrant> grants;
+    std::string document;
 };
 
 using CommandResult = std::expected<nlohmann::json, std::string>;
@@ -50,16 +51,11 @@ public:
 
     // A command added twice keeps the last handler.
     void add_command(const std::string& command, CommandHandler handler);
-    bool has_command(const std::string& command) const;
     // A copy of the command's handler, so it can run without the service store's lock.
     std::optional<CommandHandler> command_handler(const std::string& command) const;
 
     std::expected<void, std::string> initialise(const ShellHandle& shell,
                                                 const nlohmann::json& config);
-    // "Command " + command + " not found" for a command this service does not have.
-    CommandResult handle(const ShellHandle& shell, const std::string& command,
-                         const nlohmann::json& args, const CommandCaller& caller) const;
-
     // The configuration each initialise run was given, in order (two runs after build_shell).
     const std::vector<nlohmann::json>& initialisations() const { return initialisations_; }
 

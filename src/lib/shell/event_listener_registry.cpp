@@ -5,10 +5,10 @@
 namespace lorvan {
 
 std::uint32_t EventListenerRegistry::listen(const std::string& event, std::string webview_label,
-                                            std::uint32_t handler) {
+                                            std::uint32_t handler, std::string document) {
     std::lock_guard lock(mutex_);
     const std::uint32_t id = next_id_++;
-    listeners_[event].push_back({id, std::move(webview_label), handler});
+    listeners_[event].push_back({id, std::move(webview_label), handler, std::move(document)});
     return id;
 }
 
@@ -17,6 +17,8 @@ bool EventListenerRegistry::unlisten(const std::string& event, std::uint32_t id)
     auto found = listeners_.find(event);
     if (found == listeners_.end()) return false;
     const auto removed = std::erase_if(found->second, [&](const auto& l) { return l.id == id; });
+    // A page may use a new name each time: a name nobody listens to keeps no entry.
+    if (found->second.empty()) listeners_.erase(found);
     return removed > 0;
 }
 

@@ -14,11 +14,13 @@ struct EventListener {
     std::uint32_t id = 0;
     std::string webview_label;  // empty: any web view
     std::uint32_t handler = 0;  // the page-side callback id
+    std::string document;       // the document that listens: only it is handed the event
 };
 
 class EventListenerRegistry {
 public:
-    std::uint32_t listen(const std::string& event, std::string webview_label, std::uint32_t handler);
+    std::uint32_t listen(const std::string& event, std::string webview_label, std::uint32_t handler,
+                         std::string document);
     bool unlisten(const std::string& event, std::uint32_t id);
     // Every listener of that web view, as its page is replaced: their handlers went with it.
     void forget_webview(const std::string& webview_label);

@@ -34,35 +34,37 @@ std::optional<PageAnswer> dispatch_to_service(const ShellHandle& shell, const Se
     return (*handler)(shell, args, with_grants);
 }
 
-// The call site lives only while one call is handled.
-template <class Road>
-void with_call_site(const ShellHandle& shell, WindowId window, const std::string& webview_label,
-                    Road&& road) {
+// Made once per web view. Its functions hold the shell weakly (the layer that keeps them
+// belongs to the shell); the roads use the site only while they hold the shell.
+std::shared_ptr<const PageCallSite> make_call_site(const ShellHandle& shell, WindowId window,
+                                                   const std::string& webview_label) {
     // A front end served from an address with a host is local too; any other has no origin.
     std::optional<std::string> base;
     if (const auto* address = std::get_if<Url>(&shell->context.settings.build.frontend_location);
         address && address->host && !address->host->empty())
         base = address->text();
-    const OriginRules rules = origin_rules_for(shell->layer().app_origin(), std::move(base));
-    const std::string token = shell->ipc_token;
-    PageCallSite site{
+    std::weak_ptr<ShellManager> weak = shell;
+    return std::make_shared<const PageCallSite>(PageCallSite{
         shell->context.access_policy,
         shell->policy_mutex,
-        token,
-        rules,
-        [shell, window] {
-            auto entry = shell->find_window(window);
+        shell->ipc_token,
+        origin_rules_for(shell->layer().app_origin(), std::move(base)),
+        [weak, window] {
+            auto alive = weak.lock();
+            auto entry = alive ? alive->find_window(window) : std::nullopt;
             return entry ? entry->label : std::string();
         },
         webview_label,
         channel_fetch_text(),
-        [shell, window, webview_label](const ServiceCall& call) {
-            auto entry = shell->find_window(window);
-            CommandCaller caller{window, entry ? entry->label : std::string(), webview_label, {}};
-            return dispatch_to_service(shell, call, caller);
+        [weak, window, webview_label](const ServiceCall& call) -> std::optional<PageAnswer> {
+            auto alive = weak.lock();
+            if (!alive) return std::nullopt;
+            auto entry = alive->find_window(window);
+            CommandCaller caller{window, entry ? entry->label : std::string(), webview_label, {},
+                                 call.document};
+            return dispatch_to_service(alive, call, caller);
         },
-    };
-    road(site);
+    });
 }
 
 }  // namespace
@@ -77,30 +79,25 @@ SchemeHandler make_app_scheme_handler(const ShellHandle& shell, std::string wind
     };
 }
 
-SchemeHandler make_ipc_scheme_handler(const ShellHandle& shell, WindowId window,
-                                      std::string webview_label) {
+PageCallHandlers make_page_call_handlers(const ShellHandle& shell, WindowId window,
+                                         std::string webview_label) {
     std::weak_ptr<ShellManager> weak = shell;
-    return [weak, window, webview_label](const SchemeRequest& request, SchemeResponder respond) {
+    auto site = make_call_site(shell, window, webview_label);
+    PageCallHandlers handlers;
+    handlers.ipc_scheme = [weak, site](const SchemeRequest& request, SchemeResponder respond) {
         auto shell = weak.lock();
         if (!shell) return;
-        with_call_site(shell, window, webview_label, [&](const PageCallSite& site) {
-            answer_ipc_request(site, request, std::move(respond));
-        });
+        answer_ipc_request(*site, request, std::move(respond));
     };
-}
-
-ScriptMessageHandler make_script_message_handler(const ShellHandle& shell, WindowId window,
-                                                 std::string webview_label) {
-    std::weak_ptr<ShellManager> weak = shell;
-    return [weak, window, webview_label](const std::string& page, const std::string& message) {
+    handlers.script_message = [weak, window, site](const std::string& page,
+                                                   const std::string& message) {
         auto shell = weak.lock();
         if (!shell) return;
-        with_call_site(shell, window, webview_label, [&](const PageCallSite& site) {
-            answer_ipc_message(site, message, page, [weak, window](std::string script) {
-                if (auto alive = weak.lock()) alive->layer().evaluate_script(window, script);
-            });
+        answer_ipc_message(*site, message, page, [weak, window](std::string script) {
+            if (auto alive = weak.lock()) alive->layer().evaluate_script(window, script);
         });
     };
+    return handlers;
 }
 
 std::function<void()> make_document_replaced_handler(const ShellHandle& shell,

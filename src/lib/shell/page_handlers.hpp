@@ -10,10 +10,13 @@
 namespace lorvan {
 
 SchemeHandler make_app_scheme_handler(const ShellHandle& shell, std::string window_origin);
-SchemeHandler make_ipc_scheme_handler(const ShellHandle& shell, WindowId window,
-                                      std::string webview_label);
-ScriptMessageHandler make_script_message_handler(const ShellHandle& shell, WindowId window,
-                                                 std::string webview_label);
+// A web view's two page-call roads, sharing the one call site made for that web view.
+struct PageCallHandlers {
+    SchemeHandler ipc_scheme;
+    ScriptMessageHandler script_message;
+};
+PageCallHandlers make_page_call_handlers(const ShellHandle& shell, WindowId window,
+                                         std::string webview_label);
 // Ends the web view's event listeners when a new document replaces its page.
 std::function<void()> make_document_replaced_handler(const ShellHandle& shell,
                                                      std::string webview_label);

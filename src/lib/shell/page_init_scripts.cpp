@@ -12,6 +12,10 @@ std::string render_ipc_script(const std::string& ipc_token) {
     return fill_placeholder(page_script_ipc(), "__LORVAN_IPC_TOKEN__", script_string(ipc_token));
 }
 
+std::string with_scheme_form(const std::string& ipc_script, bool schemes_as_http) {
+    return fill_placeholder(ipc_script, "__LORVAN_IPC_HTTP_FORM__", schemes_as_http ? "true" : "false");
+}
+
 std::string render_flag_script() { return std::string(page_script_shell_flag()); }
 
 std::string render_labels_script(const std::string& window_label,
@@ -43,11 +47,13 @@ std::vector<std::string> page_init_scripts(const ShellManager& shell,
                                            const std::string& window_label,
                                            const std::string& webview_label) {
     std::vector<std::string> scripts;
+    const std::string ipc_script =
+        with_scheme_form(shell.ipc_script, shell.layer().serves_schemes_as_http());
     scripts.push_back(render_flag_script());
-    scripts.push_back(shell.ipc_script);
+    scripts.push_back(ipc_script);
     scripts.push_back(render_labels_script(window_label, webview_label));
     // No global API bundle exists to add while inject_global_api is set; the flag is off here.
-    scripts.push_back(render_core_script(shell.context.settings.security, shell.ipc_script));
+    scripts.push_back(render_core_script(shell.context.settings.security, ipc_script));
     std::lock_guard lock(shell.service_store.mutex);
     for (const CoreService& service : shell.service_store.services)
         if (!service.init_script().empty())

@@ -16,6 +16,10 @@ inline constexpr const char* page_os_name = "linux";
 
 // ipc.js with its placeholder __LORVAN_IPC_TOKEN__ replaced by the token as a JSON string.
 std::string render_ipc_script(const std::string& ipc_token);
+// The rendered ipc script told whether the layer serves schemes under http addresses (the
+// WebView2 form, where http(s) pages call http://ipc.localhost/): "true" or "false" over
+// __LORVAN_IPC_HTTP_FORM__.
+std::string with_scheme_form(const std::string& ipc_script, bool schemes_as_http);
 
 // The shell flag and internal object.
 std::string render_flag_script();

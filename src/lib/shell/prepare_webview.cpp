@@ -65,10 +65,10 @@ std::expected<PreparedWebView, ShellError> prepare_webview(const ShellHandle& sh
     if (!registered(app_scheme))
         options.schemes.push_back(
             {std::string(app_scheme), make_app_scheme_handler(shell, prepared.window_origin)});
+    PageCallHandlers calls = make_page_call_handlers(shell, window, window_label);
     if (!registered(ipc_scheme))
-        options.schemes.push_back(
-            {std::string(ipc_scheme), make_ipc_scheme_handler(shell, window, window_label)});
-    options.on_script_message = make_script_message_handler(shell, window, window_label);
+        options.schemes.push_back({std::string(ipc_scheme), std::move(calls.ipc_scheme)});
+    options.on_script_message = std::move(calls.script_message);
     options.ipc_token = shell->ipc_token;
     options.on_document_replaced = make_document_replaced_handler(shell, window_label);
 

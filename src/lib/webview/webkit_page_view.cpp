@@ -49,6 +49,12 @@ std::optional<std::string> text_property(JSCValue* object, const char* name) {
     return text;
 }
 
+// A page brought back from the back/forward cache keeps its script state while the shell has
+// let its listeners go with the document; the app never navigates, so its pages are not kept.
+void keep_pages_out_of_back_forward_cache(WebKitWebView* view) {
+    webkit_settings_set_enable_page_cache(webkit_web_view_get_settings(view), FALSE);
+}
+
 }  // namespace
 
 WebKitPageView::WebKitPageView(WebKitWebContext* context, WebViewOptions options, bool automated,
@@ -67,6 +73,7 @@ WebKitPageView::WebKitPageView(WebKitWebContext* context, WebViewOptions options
                                          "is-controlled-by-automation", automated ? TRUE : FALSE,
                                          nullptr));
     g_object_unref(content);
+    keep_pages_out_of_back_forward_cache(view_);
     if (options_.user_agent)
         webkit_settings_set_user_agent(webkit_web_view_get_settings(view_),
                                        options_.user_agent->c_str());

@@ -12,10 +12,22 @@
 namespace lorvan {
 namespace {
 
+// A request that WebKit never sees finished stays held for good, with all it carries (a
+// call with a wrong token is one): a responder let go unused fails it as a load that failed.
+void fail_unanswered(WebKitURISchemeRequest* request) {
+    GError* error = g_error_new_literal(WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED,
+                                        "the request was not answered");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+}
+
 struct PendingRequest {
     explicit PendingRequest(WebKitURISchemeRequest* r)
         : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))) {}
-    ~PendingRequest() { g_object_unref(request); }
+    ~PendingRequest() {
+        if (!answered) fail_unanswered(request);
+        g_object_unref(request);
+    }
     PendingRequest(const PendingRequest&) = delete;
     PendingRequest& operator=(const PendingRequest&) = delete;
 

@@ -1,19 +1,27 @@
 // The page-call function: window.__LORVAN_INTERNALS__.invoke(command, args) returns a promise
 // that the shell settles. Calls go as a POST on the "ipc" scheme; when such a request fails,
 // this and every later call go as a message through window.ipc.postMessage, and the shell
-// answers them with settleCall. The shell writes the ipc token over the placeholder below, as a
-// JSON string. A message begins with the token, so the host can refuse it before reading on.
+// answers them with settleCall. The shell writes the ipc token and whether its layer serves
+// schemes under http addresses over the placeholders below. A message begins with the token, the
+// document, the command and the ids, so the host can judge it before it reads the arguments.
 // The script runs twice in each page, so the second run leaves the first one's functions be.
 (function () {
   const internals = window.__LORVAN_INTERNALS__;
   if (!internals || internals.invoke) return;
 
   const invokeKey = __LORVAN_IPC_TOKEN__;
+  const schemesAsHttp = __LORVAN_IPC_HTTP_FORM__;
+  // This document's name for the shell: what the shell sends back runs here only, so nothing
+  // meant for this page reaches the next one.
+  const thisDocument = Array.from(window.crypto.getRandomValues(new Uint32Array(4)),
+    (n) => n.toString(16).padStart(8, '0')).join('');
   let byMessage = false;
 
-  // Pages under the WebView2-style http form reach the scheme as http://ipc.localhost/.
+  // Only a WebView2-style layer answers http(s) pages at http://ipc.localhost/; anywhere else
+  // that address is whatever listens on loopback port 80, so every page uses the scheme itself.
   function httpForm() {
-    return window.location.protocol === 'http:' || window.location.protocol === 'https:';
+    return schemesAsHttp &&
+      (window.location.protocol === 'http:' || window.location.protocol === 'https:');
   }
 
   function callAddress(command) {
@@ -42,7 +50,7 @@
   function sendAsMessage(command, args, callback, error) {
     const payload = asJsonValue(args);
     window.ipc.postMessage(
-      JSON.stringify({ invokeKey, cmd: command, callback, error, payload }),
+      JSON.stringify({ invokeKey, document: thisDocument, cmd: command, callback, error, payload }),
     );
   }
 
@@ -59,6 +67,7 @@
       'Lorvan-Invoke-Key': invokeKey,
       'Lorvan-Callback': String(callback),
       'Lorvan-Error': String(error),
+      'Lorvan-Document': thisDocument,
     };
     const init = { method: 'POST', headers };
     if (httpForm()) {
@@ -73,8 +82,8 @@
     fetch(callAddress(command), init).then(
       (response) =>
         readAnswer(response).then(
-          (value) => settle(response.ok ? callback : error, value),
-          (reason) => settle(error, String(reason)),
+          (value) => settle(response.ok ? callback : error, value, thisDocument),
+          (reason) => settle(error, String(reason), thisDocument),
         ),
       () => {
         // The scheme is not reachable from this page: the host message road takes over.
@@ -84,7 +93,13 @@
     );
   }
 
-  function settleCall(id, value) {
+  function isDocument(name) {
+    return name === thisDocument;
+  }
+
+  // An answer or an event for another document (one this view showed before) is dropped.
+  function settleCall(id, value, documentName) {
+    if (!isDocument(documentName)) return;
     const settle = window[`_${id}`];
     if (typeof settle === 'function') settle(value);
   }
@@ -106,4 +121,5 @@
 
   Object.defineProperty(internals, 'invoke', { value: invoke, enumerable: true });
   Object.defineProperty(internals, 'settleCall', { value: settleCall });
+  Object.defineProperty(internals, 'isDocument', { value: isDocument });
 })();

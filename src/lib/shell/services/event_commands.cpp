@@ -38,17 +38,23 @@ std::string ascii_json(const nlohmann::json& value) {
     return value.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
 }
 
-// One script a web view for all its listeners: the payload is written once, so an event costs
+// One script a document for all its listeners: the payload is written once, so an event costs
 // its payload plus a short call a listener, however many listeners a page has asked for.
+// The script runs in whatever document the view shows by then, so it first makes sure that is
+// the listening one, before anything of the page can see the payload.
 // Listeners share that one payload, frozen all the way down first (one pass over it), so no
 // listener sees what another did to it; copies for each would cost payload times listeners.
 // A listener that throws has its error reported to the page's console, and the next one runs.
 // Every value goes in as ASCII-only JSON.
 std::string delivery_script(const std::string& event, const std::string& payload_text,
+                            const std::string& document,
                             const std::vector<const EventListener*>& listeners) {
     std::string script =
-        "(function (event, payload) {"
-        " const settle = window.__LORVAN_INTERNALS__.settleCall;"
+        "(function (event, payload, document) {"
+        " const internals = window.__LORVAN_INTERNALS__;"
+        " if (!internals || typeof internals.isDocument !== 'function'"
+        " || !internals.isDocument(document)) return;"
+        " const settle = internals.settleCall;"
         " const report = typeof reportError === 'function' ? reportError"
         " : (error) => setTimeout(() => { throw error; });"
         " const open = [payload];"
@@ -56,11 +62,12 @@ std::string delivery_script(const std::string& event, const std::string& payload
         " if (value && typeof value === 'object' && !Object.isFrozen(value)) {"
         " Object.freeze(value); for (const inner of Object.values(value)) open.push(inner); } }"
         " const deliver = (handler, id) => {"
-        " try { settle(handler, Object.freeze({ event, id, payload })); } catch (error) { report(error); } };";
+        " try { settle(handler, Object.freeze({ event, id, payload }), document); }"
+        " catch (error) { report(error); } };";
     for (const EventListener* listener : listeners)
         script += " deliver(" + std::to_string(listener->handler) + ", " +
                   std::to_string(listener->id) + ");";
-    script += " })(" + ascii_json(event) + ", " + payload_text + ");";
+    script += " })(" + ascii_json(event) + ", " + payload_text + ", " + ascii_json(document) + ");";
     return script;
 }
 
@@ -70,22 +77,34 @@ void deliver(const ShellHandle& shell, const std::string& event, const nlohmann:
              const std::optional<std::string>& target) {
     const std::vector<EventListener> listeners = shell->listeners.listeners(event);
     if (listeners.empty()) return;
-    std::vector<std::pair<WindowId, std::vector<const EventListener*>>> reached;
+    struct Reached {
+        WindowId window;
+        const std::string* document;
+        std::vector<const EventListener*> listeners;
+    };
+    std::vector<Reached> reached;
     {
         std::lock_guard lock(shell->windows_mutex);
         for (const WindowEntry& window : shell->windows)
             for (const WebViewEntry& view : window.web_views) {
                 if (target && *target != view.label && *target != window.label) continue;
-                std::vector<const EventListener*> here;
-                for (const EventListener& listener : listeners)
-                    if (listener.webview_label == view.label) here.push_back(&listener);
-                if (!here.empty()) reached.emplace_back(window.id, std::move(here));
+                for (const EventListener& listener : listeners) {
+                    if (listener.webview_label != view.label) continue;
+                    auto same = std::find_if(reached.begin(), reached.end(), [&](const Reached& r) {
+                        return r.window == window.id && *r.document == listener.document;
+                    });
+                    if (same == reached.end())
+                        reached.push_back({window.id, &listener.document, {&listener}});
+                    else
+                        same->listeners.push_back(&listener);
+                }
             }
     }
     if (reached.empty()) return;
     const std::string payload_text = ascii_json(payload);
-    for (const auto& [window, here] : reached)
-        shell->layer().evaluate_script(window, delivery_script(event, payload_text, here));
+    for (const Reached& r : reached)
+        shell->layer().evaluate_script(r.window,
+                                       delivery_script(event, payload_text, *r.document, r.listeners));
 }
 
 }  // namespace
@@ -98,7 +117,7 @@ void add_event_commands(CoreService& service) {
         auto handler = number_arg(args, "handler");
         if (!handler) return std::unexpected(handler.error());
         // The listener lives in the calling web view; that is where its events are delivered.
-        return shell->listeners.listen(*event, caller.webview_label, *handler);
+        return shell->listeners.listen(*event, caller.webview_label, *handler, caller.document);
     });
     service.add_command("unlisten", [](const ShellHandle& shell, const nlohmann::json& args,
                                        const CommandCaller&) -> CommandResult {
