@@ -69,7 +69,7 @@ test("a successful load stores the whole index in one step, then clears loading"
   };
   const view = recordingView();
   const log = recordingLog();
-  await loadHeadwordIndex(view, fetchImpl, log);
+  await loadHeadwordIndex(view, { fetch: fetchImpl, log });
   assert.deepEqual(requested, ["/cenglishtolorvan.json"]);
   assert.deepEqual(view.calls.map(([name]) => name), ["index", "loading"]);
   const index = view.calls[0][1];
@@ -97,7 +97,7 @@ test("every failure logs the error, shows its message and still clears loading l
   for (const c of cases) {
     const view = recordingView();
     const log = recordingLog();
-    await loadHeadwordIndex(view, c.fetchImpl, log);
+    await loadHeadwordIndex(view, { fetch: c.fetchImpl, log });
     assert.deepEqual(view.calls.map(([name]) => name), ["errorMessage", "loading"], c.name);
     assert.equal(view.calls[1][1], false, c.name);
     assert.equal(log.lines.length, 1, c.name);

@@ -143,7 +143,7 @@ test("an index loaded in batches comes with its keys collated, and only for that
   const collation = headwordCollation();
   let index = null;
   const view = { setIndex: (value) => (index = value), setErrorMessage: assert.fail, setLoading: () => {} };
-  await loadHeadwordIndex(view, async () => arriving(), console, collation);
+  await loadHeadwordIndex(view, { fetch: async () => arriving(), collation });
   const order = collateHeadwords(index, undefined, collation.keysOf(index));
   assert.deepEqual(order, collateHeadwords(buildHeadwordIndex(records)));
   assert.equal(collation.keysOf(buildHeadwordIndex(records)), null);

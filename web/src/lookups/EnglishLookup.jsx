@@ -2,12 +2,14 @@ import { useLayoutEffect, useMemo, useState } from "preact/hooks";
 import { copyText } from "./clipboardText.js";
 import { loadHeadwordIndex } from "./headwordIndex.js";
 import { collateHeadwords, headwordCollation, rankHeadwords } from "./headwordRanking.js";
+import { afterPaint, givingWay } from "./givingWay.js";
 import { pure } from "./pure.js";
 import { RowList } from "./RowList.jsx";
 import { LookupLayout } from "./LookupLayout.jsx";
 import { textElement } from "./rowElements.js";
 
 const EMPTY_INDEX = new Map();
+let firstShowing = true;
 
 // English-to-Lorvan lookup view: loads the HeadwordIndex once per showing and
 // lists the ranked keys of the (always lower-case) query.
@@ -21,18 +23,26 @@ export function EnglishLookup() {
   // The keys are put in order while the file arrives.
   const collation = useMemo(headwordCollation, []);
 
-  // The load starts as soon as the view is in the page, not a painted frame later.
   useLayoutEffect(() => {
     // A load that ends after the view was removed must change nothing.
     let shown = true;
     const whileShown = (set) => (value) => {
       if (shown) set(value);
     };
-    loadHeadwordIndex({
-      setIndex: whileShown(setIndex),
-      setErrorMessage: whileShown(setErrorMessage),
-      setLoading: whileShown(setLoading),
-    }, undefined, undefined, collation);
+    const load = () =>
+      loadHeadwordIndex(
+        {
+          setIndex: whileShown(setIndex),
+          setErrorMessage: whileShown(setErrorMessage),
+          setLoading: whileShown(setLoading),
+        },
+        { collation, giveWay: givingWay() },
+      );
+    // The page's own HTML shows the first view's "Loading...", so its load starts at once; a
+    // view shown later (the switch turned) lets a frame paint it, and the switch, first.
+    if (firstShowing) load();
+    else afterPaint().then(load);
+    firstShowing = false;
     return () => {
       shown = false;
     };

@@ -69,15 +69,19 @@ export function headwordIndexBuilder(onNewKeys = null) {
 // Fills the view's state from the file. `view` holds the view's setters; the
 // index is stored in one step and `loading` is cleared last, on every road.
 // The file is indexed while it arrives, and its keys are handed to `collation`
-// (a headwordCollation(), may be null) as they come.
-export async function loadHeadwordIndex(view, fetchImpl = globalThis.fetch, log = globalThis.console, collation = null) {
+// (a headwordCollation(), may be null) as they come; `giveWay` (may be null) is
+// awaited between pieces of that work. `fetch` and `log` stand in for the page's own.
+export async function loadHeadwordIndex(
+  view,
+  { fetch: fetchImpl = globalThis.fetch, log = globalThis.console, collation = null, giveWay = null } = {},
+) {
   try {
     const response = await fetchImpl(ENGLISH_DICTIONARY_PATH);
     if (!response.ok) {
       throw new Error("Failed to fetch dictionary data");
     }
     const builder = headwordIndexBuilder(collation && ((keys) => collation.add(keys)));
-    const whole = await readJsonArray(response, (records) => builder.add(records));
+    const whole = await readJsonArray(response, (records) => builder.add(records), { giveWay });
     // A file read whole after all leaves what came before unused.
     const index = whole === null ? builder.finish() : buildHeadwordIndex(whole.value);
     if (whole === null) collation?.finish(index);
