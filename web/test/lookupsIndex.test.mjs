@@ -49,7 +49,7 @@ function recordingView() {
   const calls = [];
   return {
     calls,
-    setIndex: (value) => calls.push(["index", value]),
+    setLoaded: (value) => calls.push(["loaded", value]),
     setErrorMessage: (value) => calls.push(["errorMessage", value]),
     setLoading: (value) => calls.push(["loading", value]),
   };
@@ -71,8 +71,9 @@ test("a successful load stores the whole index in one step, then clears loading"
   const log = recordingLog();
   await loadHeadwordIndex(view, { fetch: fetchImpl, log });
   assert.deepEqual(requested, ["/cenglishtolorvan.json"]);
-  assert.deepEqual(view.calls.map(([name]) => name), ["index", "loading"]);
-  const index = view.calls[0][1];
+  assert.deepEqual(view.calls.map(([name]) => name), ["loaded", "loading"]);
+  const { index, collatedKeys } = view.calls[0][1];
+  assert.deepEqual(collatedKeys, ["light", "lighten"]);
   assert.deepEqual([...index.keys()], ["light", "lighten"]);
   assert.deepEqual(index.get("light").map((r) => r.meaning), ["m ", "second"]);
   assert.equal(view.calls[1][1], false);

@@ -2,7 +2,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, readFileSync } from "node:fs";
 import { buildHeadwordIndex, loadHeadwordIndex } from "../src/lookups/headwordIndex.js";
-import { collateHeadwords, headwordCollation, rankHeadwords } from "../src/lookups/headwordRanking.js";
+import { collateHeadwords, rankHeadwords } from "../src/lookups/headwordRanking.js";
 import { keyCollation } from "../src/lookups/keyCollation.js";
 
 // The ranking as the view would get it by filtering in index order and
@@ -83,7 +83,7 @@ test("keys holding the joining characters rank as the plain scan does, and such 
   ];
   for (const { words, separators, joiner } of cases) {
     const index = indexOf(...words);
-    const order = collateHeadwords(index, separators);
+    const order = collateHeadwords(index, { separators });
     assert.equal(order.separator, joiner);
     for (const query of ["", "a", "b", "ab", "a\u0000", "\u0000", "\uffffb", "zz"]) {
       assert.deepEqual(rankHeadwords(order, query), rankLiterally(index, query), `${JSON.stringify(words)} ${JSON.stringify(query)}`);
@@ -127,7 +127,7 @@ test("keys collated as they come in batches are in the order of one stable sort 
   assert.deepEqual(keyCollation(compare).finish(), []);
 });
 
-test("an index loaded in batches comes with its keys collated, and only for that index", async () => {
+test("an index loaded in batches comes with its keys collated, as collating it whole puts them", async () => {
   const records = ["b ", "A ", "a", "cafe\u0301 ", "caf\u00e9", "  "].map((word) => ({ word }));
   const body = JSON.stringify(records);
   const bytes = new TextEncoder().encode(body);
@@ -140,11 +140,9 @@ test("an index loaded in batches comes with its keys collated, and only for that
         },
       }),
     );
-  const collation = headwordCollation();
-  let index = null;
-  const view = { setIndex: (value) => (index = value), setErrorMessage: assert.fail, setLoading: () => {} };
-  await loadHeadwordIndex(view, { fetch: async () => arriving(), collation });
-  const order = collateHeadwords(index, undefined, collation.keysOf(index));
-  assert.deepEqual(order, collateHeadwords(buildHeadwordIndex(records)));
-  assert.equal(collation.keysOf(buildHeadwordIndex(records)), null);
+  let loaded = null;
+  const view = { setLoaded: (value) => (loaded = value), setErrorMessage: assert.fail, setLoading: () => {} };
+  await loadHeadwordIndex(view, { fetch: async () => arriving() });
+  assert.deepEqual(loaded.index, buildHeadwordIndex(records));
+  assert.deepEqual(collateHeadwords(loaded.index, { collatedKeys: loaded.collatedKeys }), collateHeadwords(buildHeadwordIndex(records)));
 });

@@ -1,27 +1,24 @@
 import { useLayoutEffect, useMemo, useState } from "preact/hooks";
 import { copyText } from "./clipboardText.js";
 import { loadHeadwordIndex } from "./headwordIndex.js";
-import { collateHeadwords, headwordCollation, rankHeadwords } from "./headwordRanking.js";
+import { collateHeadwords, rankHeadwords } from "./headwordRanking.js";
 import { afterPaint, givingWay } from "./givingWay.js";
 import { pure } from "./pure.js";
 import { RowList } from "./RowList.jsx";
 import { LookupLayout } from "./LookupLayout.jsx";
 import { textElement } from "./rowElements.js";
 
-const EMPTY_INDEX = new Map();
+const NOT_LOADED = { index: new Map(), collatedKeys: [] };
 let firstShowing = true;
 
 // English-to-Lorvan lookup view: loads the HeadwordIndex once per showing and
 // lists the ranked keys of the (always lower-case) query.
 export function EnglishLookup() {
   const [query, setQuery] = useState("");
-  const [index, setIndex] = useState(EMPTY_INDEX);
+  const [{ index, collatedKeys }, setLoaded] = useState(NOT_LOADED);
   const [loading, setLoading] = useState(true);
   const [errorMessage, setErrorMessage] = useState(null);
   const [selectedKey, setSelectedKey] = useState(null);
-
-  // The keys are put in order while the file arrives.
-  const collation = useMemo(headwordCollation, []);
 
   useLayoutEffect(() => {
     // A load that ends after the view was removed must change nothing.
@@ -32,11 +29,11 @@ export function EnglishLookup() {
     const load = () =>
       loadHeadwordIndex(
         {
-          setIndex: whileShown(setIndex),
+          setLoaded: whileShown(setLoaded),
           setErrorMessage: whileShown(setErrorMessage),
           setLoading: whileShown(setLoading),
         },
-        { collation, giveWay: givingWay() },
+        { giveWay: givingWay() },
       );
     // The page's own HTML shows the first view's "Loading...", so its load starts at once; a
     // view shown later (the switch turned) lets a frame paint it, and the switch, first.
@@ -48,7 +45,8 @@ export function EnglishLookup() {
     };
   }, []);
 
-  const headwordOrder = useMemo(() => collateHeadwords(index, undefined, collation.keysOf(index)), [index]);
+  // The keys were put in order while the file arrived.
+  const headwordOrder = useMemo(() => collateHeadwords(index, { collatedKeys }), [index]);
   const rankedKeys = useMemo(() => rankHeadwords(headwordOrder, query), [headwordOrder, query]);
 
   if (loading) return <div>Loading...</div>;

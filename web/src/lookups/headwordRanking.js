@@ -17,22 +17,14 @@ const SEPARATORS = ["\u0000", "\uffff"];
 const newCollator = () => new Intl.Collator();
 
 // Collates an index's keys while it is built: `add(keys)` takes the keys each batch of records
-// added, `finish(index)` ends it with the index they made. collateHeadwords() of that index
-// then has its keys in order already.
+// added, `finish()` gives them all in the order collateHeadwords() puts them in.
 export function headwordCollation() {
-  const runs = keyCollation(newCollator().compare);
-  let collated = null;
-  return {
-    add: (keys) => runs.add(keys),
-    finish(index) {
-      collated = { index, keys: runs.finish() };
-    },
-    keysOf: (index) => (collated?.index === index ? collated.keys : null),
-  };
+  return keyCollation(newCollator().compare);
 }
 
-// `collatedKeys`, when given, are the index's keys in collation order already.
-export function collateHeadwords(index, separators = SEPARATORS, collatedKeys = null) {
+// `collatedKeys`, when given, are the index's keys in collation order already; `separators`
+// stand in for the characters that may join the keys.
+export function collateHeadwords(index, { separators = SEPARATORS, collatedKeys = null } = {}) {
   // The empty query's ranking is this very list: no reader may change it. It is not frozen,
   // since the engine then keeps the list in a slower form (freezing alone costs ~17 ms here).
   const keys = collatedKeys ?? Array.from(index.keys()).sort(newCollator().compare);
