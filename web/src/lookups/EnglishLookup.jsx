@@ -6,7 +6,6 @@ import { afterPaint, givingWay } from "./givingWay.js";
 import { pure } from "./pure.js";
 import { RowList } from "./RowList.jsx";
 import { LookupLayout } from "./LookupLayout.jsx";
-import { textElement } from "./rowElements.js";
 
 const NOT_LOADED = { index: new Map(), collatedKeys: [] };
 let firstShowing = true;
@@ -101,18 +100,13 @@ function lowerCaseInput(input) {
 }
 
 // The list is redrawn only when the ranking changes (opening a card touches no
-// row). A row is its text and nothing more: one listener on the list serves every row.
+// row); a row shows the word of its key's first record, as stored.
 const HeadwordList = pure(function HeadwordList({ index, rankedKeys, onSelect }) {
-  const makeRow = (document, key) => {
-    const row = textElement(document, "li", "p-2 cursor-pointer hover:bg-gray-100");
-    const line = textElement(document, "div", "flex justify-between");
-    line.appendChild(textElement(document, "span", "font-medium", index.get(key)[0].word));
-    row.appendChild(line);
-    return row;
-  };
   const textOf = (key) => index.get(key)[0].word;
-  return <RowList items={rankedKeys} keyOf={keyOfHeadword} textOf={textOf} makeRow={makeRow} onSelect={onSelect} />;
+  return <RowList items={rankedKeys} keyOf={keyOfHeadword} textOf={textOf} classes={HEADWORD_ROW} onSelect={onSelect} />;
 });
+
+const HEADWORD_ROW = { row: "p-2 cursor-pointer hover:bg-gray-100", line: "flex justify-between", text: "font-medium" };
 
 const keyOfHeadword = (key) => key;
 
