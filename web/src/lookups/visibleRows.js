@@ -1,5 +1,6 @@
 import { useLayoutEffect, useRef } from "preact/hooks";
 import { createListGeometry } from "./listGeometry.js";
+import { listMeasures } from "./listMeasures.js";
 import { placeRows } from "./rowElements.js";
 import { rowsBetween } from "./rowWindow.js";
 
@@ -146,61 +147,11 @@ export class VisibleRows {
     return this.below.isConnected ? this.below.getBoundingClientRect().width : -1;
   }
 
-  // The list's geometry, measuring with what a row's size depends on besides its text, read
-  // from one row laid out in the list (the font of its text and its padding); and the box's
-  // height.
+  // The list's geometry, measuring in the page as its first row is laid out.
   measuring() {
-    const { list, items, parts } = this;
-    const document = list.ownerDocument;
-    const probe = parts.makeRow(document, items[0]);
-    list.appendChild(probe);
-    const style = getComputedStyle(probe);
-    let inner = probe;
-    while (inner.firstElementChild) inner = inner.firstElementChild;
-    const padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
-    const font = getComputedStyle(inner).font;
-    const listStyle = getComputedStyle(list);
-    const maxHeight = parseFloat(listStyle.maxHeight);
-    probe.remove();
-    this.viewHeight = Number.isFinite(maxHeight)
-      ? maxHeight - parseFloat(listStyle.borderTopWidth) - parseFloat(listStyle.borderBottomWidth)
-      : document.defaultView.innerHeight;
-    const context = measuringContext(document);
-    return createListGeometry({
-      textOf: (item) => this.parts.textOf(item),
-      measureText: (text) => {
-        if (measuringFont !== font) context.font = measuringFont = font;
-        return context.measureText(text).width;
-      },
-      padding,
-      layOut: (rowItems) => this.layOut(rowItems),
-      narrowestWidths: (rowItems) => this.narrowestWidths(rowItems),
-    });
-  }
-
-  // The least width of each item's row, laid out in a column box of no width beside the list's
-  // rows (so with their font); the box is taken out again at once.
-  narrowestWidths(rowItems) {
-    const { list, parts } = this;
-    const document = list.ownerDocument;
-    const box = document.createElement("div");
-    box.style.cssText = "position:absolute;visibility:hidden;width:0;display:flex;flex-direction:column;align-items:flex-start";
-    const rows = rowItems.map((item) => box.appendChild(parts.makeRow(document, item)));
-    list.appendChild(box);
-    const widths = rows.map((row) => row.getBoundingClientRect().width);
-    box.remove();
-    return widths;
-  }
-
-  layOut(rowItems) {
-    const { list, parts } = this;
-    const document = list.ownerDocument;
-    const batch = document.createDocumentFragment();
-    const made = rowItems.map((item) => batch.appendChild(parts.makeRow(document, item)));
-    list.appendChild(batch);
-    const heights = made.map((row) => row.getBoundingClientRect().height);
-    for (const row of made) row.remove();
-    return heights;
+    const measures = listMeasures(this.list, this.items[0], (document, item) => this.parts.makeRow(document, item));
+    this.viewHeight = measures.viewHeight;
+    return createListGeometry({ textOf: (item) => this.parts.textOf(item), ...measures });
   }
 
   // The drawn row an event on the list hit, with its place among all rows; null for none.
@@ -324,18 +275,6 @@ export class VisibleRows {
     this.waiting = null;
     this.pressed = null;
   }
-}
-
-// One canvas of the page measures the texts of every list that is shown, so that switching
-// views makes no canvas each time.
-let measuring = null;
-let measuringFont = null;
-function measuringContext(document) {
-  if (measuring === null || measuring.canvas.ownerDocument !== document) {
-    measuring = document.createElement("canvas").getContext("2d");
-    measuringFont = null;
-  }
-  return measuring;
 }
 
 // Stands for rows that are not drawn; not a row, so assistive technology skips it.
