@@ -111,3 +111,24 @@ test("every failure logs the error, shows its message and still clears loading l
     assert.equal(view.calls[0][1], expected, c.name);
   }
 });
+
+test("nothing comes of a load, success or failure, before what its work waits for", async () => {
+  const cases = [
+    { name: "a file", fetchImpl: async () => new Response(JSON.stringify([record("a ")])), calls: ["loaded", "loading"] },
+    { name: "status 404", fetchImpl: async () => new Response("[]", { status: 404 }), calls: ["errorMessage", "loading"] },
+    { name: "fetch rejects", fetchImpl: async () => { throw new TypeError("Load failed"); }, calls: ["errorMessage", "loading"] },
+  ];
+  for (const c of cases) {
+    const view = recordingView();
+    let paint;
+    const workAfter = new Promise((resolve) => (paint = resolve));
+    let requested = 0;
+    const loaded = loadHeadwordIndex(view, { fetch: (path) => (requested++, c.fetchImpl(path)), log: recordingLog(), workAfter });
+    assert.equal(requested, 1, `${c.name}: the request goes out at once`);
+    for (let i = 0; i < 20; i++) await new Promise((resolve) => setTimeout(resolve, 0));
+    assert.deepEqual(view.calls, [], `${c.name}: before`);
+    paint();
+    await loaded;
+    assert.deepEqual(view.calls.map(([name]) => name), c.calls, `${c.name}: after`);
+  }
+});

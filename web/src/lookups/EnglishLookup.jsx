@@ -25,20 +25,19 @@ export function EnglishLookup() {
     const whileShown = (set) => (value) => {
       if (shown) set(value);
     };
-    const load = () =>
-      loadHeadwordIndex(
-        {
-          setLoaded: whileShown(setLoaded),
-          setErrorMessage: whileShown(setErrorMessage),
-          setLoading: whileShown(setLoading),
-        },
-        { giveWay: givingWay() },
-      );
-    // The page's own HTML shows the first view's "Loading...", so its load starts at once; a
-    // view shown later (the switch turned) lets a frame paint it, and the switch, first.
-    if (firstShowing) load();
-    else afterPaint().then(load);
+    // The page's own HTML shows the first view's "Loading...", so its load works at once; a view
+    // shown later (the switch turned) lets a frame paint it, and the switch, first: only the
+    // request goes out meanwhile.
+    const workAfter = firstShowing ? null : afterPaint();
     firstShowing = false;
+    loadHeadwordIndex(
+      {
+        setLoaded: whileShown(setLoaded),
+        setErrorMessage: whileShown(setErrorMessage),
+        setLoading: whileShown(setLoading),
+      },
+      { workAfter, giveWay: givingWay() },
+    );
     return () => {
       shown = false;
     };

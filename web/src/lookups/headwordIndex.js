@@ -70,12 +70,19 @@ export function headwordIndexBuilder(onNewKeys = null) {
 // Fills the view's state from the file. `view` holds the view's setters; the
 // index is stored in one step, with its keys in collation order (null when the
 // file had to be read whole), and `loading` is cleared last, on every road.
-// The file is indexed and its keys collated while it arrives; `giveWay` (may be
-// null) is awaited between pieces of that work. `fetch` and `log` stand in for
-// the page's own.
-export async function loadHeadwordIndex(view, { fetch: fetchImpl = globalThis.fetch, log = globalThis.console, giveWay = null } = {}) {
+// The file is indexed and its keys collated while it arrives; that work waits
+// for `workAfter` (a promise, may be null) once the request is sent, and awaits
+// `giveWay` (may be null) between its pieces. `fetch` and `log` stand in for the
+// page's own.
+export async function loadHeadwordIndex(
+  view,
+  { fetch: fetchImpl = globalThis.fetch, log = globalThis.console, workAfter = null, giveWay = null } = {},
+) {
   try {
-    const response = await fetchImpl(ENGLISH_DICTIONARY_PATH);
+    const request = fetchImpl(ENGLISH_DICTIONARY_PATH);
+    // Whatever comes of the request, failure included, waits for `workAfter`.
+    await Promise.allSettled([request, workAfter]);
+    const response = await request;
     if (!response.ok) {
       throw new Error("Failed to fetch dictionary data");
     }
