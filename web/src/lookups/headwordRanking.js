@@ -8,18 +8,24 @@
 // the filtered keys with localeCompare would leave them.
 
 import { keyCollation } from "./keyCollation.js";
+import { rankedCollation } from "./rankedCollation.js";
 
 // Characters that may join the collated keys into one searchable text; one
 // that no key contains keeps a match from running across two keys.
 const SEPARATORS = ["\u0000", "\uffff"];
 
 // No locale and no options: the same comparison as localeCompare() bare.
-const newCollator = () => new Intl.Collator();
+const newCollation = () => rankedCollation(new Intl.Collator());
 
 // Collates an index's keys while it is built: `add(keys)` takes the keys each batch of records
 // added, `finish()` gives them all in the order collateHeadwords() puts them in.
 export function headwordCollation() {
-  return keyCollation(newCollator().compare);
+  const { entryOf, compare } = newCollation();
+  const runs = keyCollation(compare);
+  return {
+    add: (keys) => runs.add(keys.map(entryOf)),
+    finish: () => runs.finish().map((entry) => entry.key),
+  };
 }
 
 // `collatedKeys`, when given, are the index's keys in collation order already; `separators`
@@ -27,8 +33,13 @@ export function headwordCollation() {
 export function collateHeadwords(index, { separators = SEPARATORS, collatedKeys = null } = {}) {
   // The empty query's ranking is this very list: no reader may change it. It is not frozen,
   // since the engine then keeps the list in a slower form (freezing alone costs ~17 ms here).
-  const keys = collatedKeys ?? Array.from(index.keys()).sort(newCollator().compare);
+  const keys = collatedKeys ?? collateKeys(Array.from(index.keys()));
   return new HeadwordOrder(keys, separators);
+}
+
+function collateKeys(keys) {
+  const { entryOf, compare } = newCollation();
+  return keys.map(entryOf).sort(compare).map((entry) => entry.key);
 }
 
 // The collated keys, and the one text they are searched in, made when the first query comes
