@@ -9,7 +9,8 @@
 //    the panel as narrow as in a 420 px window.
 // Prints its figures; it never fails on a figure. Run: node bench/lookups/readyAndBurst.mjs
 // (LORVAN_BINARY as for the end-to-end tests, else build/lorvan-dictionary; the baseline is
-// LOOKUPS_BENCH_BASELINE, a revision of this repository; the start page's "before" column needs
+// LOOKUPS_BENCH_BASELINE, a revision of this repository, or "map" for the lookups as they are but
+// with the list's texts kept in one Map (mapGeometry.js); the start page's "before" column needs
 // LOOKUPS_BENCH_BEFORE_BINARY, a binary built from an earlier revision).
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -34,7 +35,7 @@ const webSrc = path.join(repo, "web", "src");
 
 // The baseline's web/src, taken out of git into a folder of its own.
 const baselineDir = mkdtempSync(path.join(tmpdir(), "lookups-baseline-"));
-execFileSync("sh", ["-c", `git -C "${repo}" archive "${BASELINE}" web/src | tar -x -C "${baselineDir}"`]);
+if (BASELINE !== "map") execFileSync("sh", ["-c", `git -C "${repo}" archive "${BASELINE}" web/src | tar -x -C "${baselineDir}"`]);
 const baselineSrc = path.join(baselineDir, "web", "src");
 
 // Every module of web/src that the baseline panel imports comes from the baseline's folder.
@@ -48,8 +49,13 @@ const fromBaseline = {
   },
 };
 const PANELS = { baseline: "LookupsPanelBefore", shipped: "LookupsPanelNow" };
+const textsInOneMap = {
+  filter: /listGeometry\.js$/,
+  importedFrom: (importer) => importer.endsWith("visibleRows.js"),
+  replacement: "mapGeometry.js",
+};
 const sources = {
-  baseline: await bundleEntry("panelEntry.js", PANELS.baseline, fromBaseline),
+  baseline: await bundleEntry("panelEntry.js", PANELS.baseline, BASELINE === "map" ? textsInOneMap : fromBaseline),
   shipped: await bundleEntry("panelEntry.js", PANELS.shipped, null),
 };
 rmSync(baselineDir, { recursive: true, force: true });

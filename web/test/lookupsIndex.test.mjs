@@ -49,7 +49,7 @@ function recordingView() {
   const calls = [];
   return {
     calls,
-    setIndex: (value) => calls.push(["index", value]),
+    setLoaded: (value) => calls.push(["loaded", value]),
     setErrorMessage: (value) => calls.push(["errorMessage", value]),
     setLoading: (value) => calls.push(["loading", value]),
   };
@@ -69,10 +69,11 @@ test("a successful load stores the whole index in one step, then clears loading"
   };
   const view = recordingView();
   const log = recordingLog();
-  await loadHeadwordIndex(view, fetchImpl, log);
+  await loadHeadwordIndex(view, { fetch: fetchImpl, log });
   assert.deepEqual(requested, ["/cenglishtolorvan.json"]);
-  assert.deepEqual(view.calls.map(([name]) => name), ["index", "loading"]);
-  const index = view.calls[0][1];
+  assert.deepEqual(view.calls.map(([name]) => name), ["loaded", "loading"]);
+  const { index, collatedKeys } = view.calls[0][1];
+  assert.deepEqual(collatedKeys, ["light", "lighten"]);
   assert.deepEqual([...index.keys()], ["light", "lighten"]);
   assert.deepEqual(index.get("light").map((r) => r.meaning), ["m ", "second"]);
   assert.equal(view.calls[1][1], false);
@@ -97,7 +98,7 @@ test("every failure logs the error, shows its message and still clears loading l
   for (const c of cases) {
     const view = recordingView();
     const log = recordingLog();
-    await loadHeadwordIndex(view, c.fetchImpl, log);
+    await loadHeadwordIndex(view, { fetch: c.fetchImpl, log });
     assert.deepEqual(view.calls.map(([name]) => name), ["errorMessage", "loading"], c.name);
     assert.equal(view.calls[1][1], false, c.name);
     assert.equal(log.lines.length, 1, c.name);
@@ -108,5 +109,26 @@ test("every failure logs the error, shows its message and still clears loading l
     const expected = c.message ?? error.message;
     assert.ok(expected.length > 0, c.name);
     assert.equal(view.calls[0][1], expected, c.name);
+  }
+});
+
+test("nothing comes of a load, success or failure, before what its work waits for", async () => {
+  const cases = [
+    { name: "a file", fetchImpl: async () => new Response(JSON.stringify([record("a ")])), calls: ["loaded", "loading"] },
+    { name: "status 404", fetchImpl: async () => new Response("[]", { status: 404 }), calls: ["errorMessage", "loading"] },
+    { name: "fetch rejects", fetchImpl: async () => { throw new TypeError("Load failed"); }, calls: ["errorMessage", "loading"] },
+  ];
+  for (const c of cases) {
+    const view = recordingView();
+    let paint;
+    const workAfter = new Promise((resolve) => (paint = resolve));
+    let requested = 0;
+    const loaded = loadHeadwordIndex(view, { fetch: (path) => (requested++, c.fetchImpl(path)), log: recordingLog(), workAfter });
+    assert.equal(requested, 1, `${c.name}: the request goes out at once`);
+    for (let i = 0; i < 20; i++) await new Promise((resolve) => setTimeout(resolve, 0));
+    assert.deepEqual(view.calls, [], `${c.name}: before`);
+    paint();
+    await loaded;
+    assert.deepEqual(view.calls.map(([name]) => name), c.calls, `${c.name}: after`);
   }
 });

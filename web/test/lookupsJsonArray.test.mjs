@@ -1,6 +1,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
+import { givingWay, nextTask } from "../src/lookups/givingWay.js";
 import { readJsonArray } from "../src/lookups/jsonArrayReader.js";
 
 // A response whose body comes in pieces of `size` bytes (the whole body when size is 0).
@@ -120,4 +121,43 @@ test("the shipped English file comes in many stretches and whole", async () => {
   const got = await outcome(arriving(bytes, 8192));
   assert.ok(got.batches > 10, `${got.batches} stretches`);
   assert.deepEqual(got.array, JSON.parse(bytes.toString("utf8")));
+});
+
+test("a body whose pieces are all there is read giving way between them, and reads the same", async () => {
+  const bytes = readFileSync(new URL("../public/cenglishtolorvan.json", import.meta.url));
+  const records = JSON.parse(bytes.toString("utf8"));
+  // A task queued as the first records come: with every piece there already, it runs before
+  // the last ones only if the read gives way.
+  let taskRan = false;
+  let elementsBeforeTask = -1;
+  const elements = [];
+  const whole = await readJsonArray(arriving(bytes, 8192), (batch) => {
+    if (elements.length === 0) nextTask().then(() => (taskRan = true));
+    else if (taskRan && elementsBeforeTask < 0) elementsBeforeTask = elements.length;
+    elements.push(...batch);
+  }, { giveWay: givingWay(0) });
+  assert.equal(whole, null);
+  assert.deepEqual(elements, records);
+  assert.ok(elementsBeforeTask > 0 && elementsBeforeTask < records.length, `the task ran after ${elementsBeforeTask} records`);
+});
+
+test("work gives way once it has held the thread its budget since it last did", async () => {
+  // Each step: the clock when it asks, and whether it is to give way.
+  const cases = [
+    { budget: 8, steps: [[0, false], [7.9, false], [8, true], [15, false], [16.5, true], [16.5, false]] },
+    { budget: 0, steps: [[0, true], [0, true]] },
+  ];
+  for (const { budget, steps } of cases) {
+    let clock = 0;
+    let turns = 0;
+    const step = givingWay(budget, () => clock, async () => turns++);
+    const gave = [];
+    for (const [at] of steps) {
+      clock = at;
+      const before = turns;
+      await step();
+      gave.push([at, turns > before]);
+    }
+    assert.deepEqual(gave, steps, `budget ${budget}`);
+  }
 });

@@ -2,8 +2,9 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { existsSync, readFileSync } from "node:fs";
 import { buildHeadwordIndex, loadHeadwordIndex } from "../src/lookups/headwordIndex.js";
-import { collateHeadwords, headwordCollation, rankHeadwords } from "../src/lookups/headwordRanking.js";
+import { collateHeadwords, rankHeadwords } from "../src/lookups/headwordRanking.js";
 import { keyCollation } from "../src/lookups/keyCollation.js";
+import { rankedCollation } from "../src/lookups/rankedCollation.js";
 
 // The ranking as the view would get it by filtering in index order and
 // sorting with localeCompare on every drawing.
@@ -83,7 +84,7 @@ test("keys holding the joining characters rank as the plain scan does, and such 
   ];
   for (const { words, separators, joiner } of cases) {
     const index = indexOf(...words);
-    const order = collateHeadwords(index, separators);
+    const order = collateHeadwords(index, { separators });
     assert.equal(order.separator, joiner);
     for (const query of ["", "a", "b", "ab", "a\u0000", "\u0000", "\uffffb", "zz"]) {
       assert.deepEqual(rankHeadwords(order, query), rankLiterally(index, query), `${JSON.stringify(words)} ${JSON.stringify(query)}`);
@@ -127,7 +128,7 @@ test("keys collated as they come in batches are in the order of one stable sort 
   assert.deepEqual(keyCollation(compare).finish(), []);
 });
 
-test("an index loaded in batches comes with its keys collated, and only for that index", async () => {
+test("an index loaded in batches comes with its keys collated, as collating it whole puts them", async () => {
   const records = ["b ", "A ", "a", "cafe\u0301 ", "caf\u00e9", "  "].map((word) => ({ word }));
   const body = JSON.stringify(records);
   const bytes = new TextEncoder().encode(body);
@@ -140,11 +141,30 @@ test("an index loaded in batches comes with its keys collated, and only for that
         },
       }),
     );
-  const collation = headwordCollation();
-  let index = null;
-  const view = { setIndex: (value) => (index = value), setErrorMessage: assert.fail, setLoading: () => {} };
-  await loadHeadwordIndex(view, async () => arriving(), console, collation);
-  const order = collateHeadwords(index, undefined, collation.keysOf(index));
-  assert.deepEqual(order, collateHeadwords(buildHeadwordIndex(records)));
-  assert.equal(collation.keysOf(buildHeadwordIndex(records)), null);
+  let loaded = null;
+  const view = { setLoaded: (value) => (loaded = value), setErrorMessage: assert.fail, setLoading: () => {} };
+  await loadHeadwordIndex(view, { fetch: async () => arriving() });
+  assert.deepEqual(loaded.index, buildHeadwordIndex(records));
+  assert.deepEqual(collateHeadwords(loaded.index, { collatedKeys: loaded.collatedKeys }), collateHeadwords(buildHeadwordIndex(records)));
+});
+
+test("keys of printable ASCII compare by ranks exactly as the collator compares them, in any locale", () => {
+  const characters = " _-,;:!?.'\"()[]{}@*/\\&#%`^+<=>|~$0123456789abcdefghijklmnopqrstuvwxyz";
+  const fixed = [
+    ["a b", "ab"], ["co-op", "coop"], ["co-op", "co op"], ["a", "a "], ["", "a"], ["(a)", "a"], ["a", "b"],
+    ["ch", "cz"], ["ch", "d"], ["ch", "h"], ["aa", "b"], ["aa", "z"], ["y", "i"], ["ij", "y"], ["10", "9"], ["x", "x"],
+    ["z", "\u103estain"], ["cafe", "caf\u00e9"], ["a\u0000", "a"], ["light", "Light"],
+  ];
+  // Keys of few characters, often beginning alike, from a fixed seed.
+  let seed = 7;
+  const random = (n) => ((seed = (seed * 1103515245 + 12345) % 2147483648) % n);
+  const key = () => Array.from({ length: 1 + random(6) }, () => characters[random(characters.length) % (random(4) ? 12 : characters.length)]).join("");
+  const pairs = [...fixed];
+  for (let i = 0; i < 20000; i++) pairs.push([key(), key()]);
+  for (const locale of [undefined, "en-US", "en-GB", "en-IN", "en-AU", "cs", "lt", "da", "es-u-co-trad"]) {
+    const collator = new Intl.Collator(locale);
+    const { entryOf, compare } = rankedCollation(collator);
+    const wrong = pairs.filter(([a, b]) => Math.sign(compare(entryOf(a), entryOf(b))) !== Math.sign(collator.compare(a, b)));
+    assert.deepEqual(wrong.slice(0, 5), [], `${locale ?? "default"}: ${wrong.length} pairs differ`);
+  }
 });

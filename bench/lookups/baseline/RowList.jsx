@@ -1,10 +1,11 @@
 // The list box as it was drawn before only the visible rows were: every match a row, each row
-// a list item, kept per key. The benchmark's baseline; `textOf` is not needed here.
+// a list item, kept per key. The benchmark's baseline; its rows are those of the shipped list.
 import { useLayoutEffect, useRef } from "preact/hooks";
+import { rowMaker } from "../../../web/src/lookups/RowList.jsx";
 import { placeRows } from "../../../web/src/lookups/rowElements.js";
 
-export function RowList({ items, keyOf, makeRow, onSelect }) {
-  const listRef = useKeyedRows(items, keyOf, makeRow);
+export function RowList({ items, keyOf, textOf, classes, onSelect }) {
+  const listRef = useKeyedRows(items, keyOf, rowMaker(classes, textOf));
   const onClick = (event) => {
     const position = rowPosition(event);
     if (position >= 0) onSelect(items[position]);

@@ -1,44 +1,50 @@
 import { useLayoutEffect, useMemo, useState } from "preact/hooks";
 import { copyText } from "./clipboardText.js";
 import { loadHeadwordIndex } from "./headwordIndex.js";
-import { collateHeadwords, headwordCollation, rankHeadwords } from "./headwordRanking.js";
+import { collateHeadwords, rankHeadwords } from "./headwordRanking.js";
+import { afterPaint, givingWay } from "./givingWay.js";
 import { pure } from "./pure.js";
 import { RowList } from "./RowList.jsx";
 import { LookupLayout } from "./LookupLayout.jsx";
-import { textElement } from "./rowElements.js";
 
-const EMPTY_INDEX = new Map();
+const NOT_LOADED = { index: new Map(), collatedKeys: [] };
+let firstShowing = true;
 
 // English-to-Lorvan lookup view: loads the HeadwordIndex once per showing and
 // lists the ranked keys of the (always lower-case) query.
 export function EnglishLookup() {
   const [query, setQuery] = useState("");
-  const [index, setIndex] = useState(EMPTY_INDEX);
+  const [{ index, collatedKeys }, setLoaded] = useState(NOT_LOADED);
   const [loading, setLoading] = useState(true);
   const [errorMessage, setErrorMessage] = useState(null);
   const [selectedKey, setSelectedKey] = useState(null);
 
-  // The keys are put in order while the file arrives.
-  const collation = useMemo(headwordCollation, []);
-
-  // The load starts as soon as the view is in the page, not a painted frame later.
   useLayoutEffect(() => {
     // A load that ends after the view was removed must change nothing.
     let shown = true;
     const whileShown = (set) => (value) => {
       if (shown) set(value);
     };
-    loadHeadwordIndex({
-      setIndex: whileShown(setIndex),
-      setErrorMessage: whileShown(setErrorMessage),
-      setLoading: whileShown(setLoading),
-    }, undefined, undefined, collation);
+    // The page's own HTML shows the first view's "Loading...", so its load works at once; a view
+    // shown later (the switch turned) lets a frame paint it, and the switch, first: only the
+    // request goes out meanwhile.
+    const workAfter = firstShowing ? null : afterPaint();
+    firstShowing = false;
+    loadHeadwordIndex(
+      {
+        setLoaded: whileShown(setLoaded),
+        setErrorMessage: whileShown(setErrorMessage),
+        setLoading: whileShown(setLoading),
+      },
+      { workAfter, giveWay: givingWay() },
+    );
     return () => {
       shown = false;
     };
   }, []);
 
-  const headwordOrder = useMemo(() => collateHeadwords(index, undefined, collation.keysOf(index)), [index]);
+  // The keys were put in order while the file arrived.
+  const headwordOrder = useMemo(() => collateHeadwords(index, { collatedKeys }), [index]);
   const rankedKeys = useMemo(() => rankHeadwords(headwordOrder, query), [headwordOrder, query]);
 
   if (loading) return <div>Loading...</div>;
@@ -93,18 +99,13 @@ function lowerCaseInput(input) {
 }
 
 // The list is redrawn only when the ranking changes (opening a card touches no
-// row). A row is its text and nothing more: one listener on the list serves every row.
+// row); a row shows the word of its key's first record, as stored.
 const HeadwordList = pure(function HeadwordList({ index, rankedKeys, onSelect }) {
-  const makeRow = (document, key) => {
-    const row = textElement(document, "li", "p-2 cursor-pointer hover:bg-gray-100");
-    const line = textElement(document, "div", "flex justify-between");
-    line.appendChild(textElement(document, "span", "font-medium", index.get(key)[0].word));
-    row.appendChild(line);
-    return row;
-  };
   const textOf = (key) => index.get(key)[0].word;
-  return <RowList items={rankedKeys} keyOf={keyOfHeadword} textOf={textOf} makeRow={makeRow} onSelect={onSelect} />;
+  return <RowList items={rankedKeys} keyOf={keyOfHeadword} textOf={textOf} classes={HEADWORD_ROW} onSelect={onSelect} />;
 });
+
+const HEADWORD_ROW = { row: "p-2 cursor-pointer hover:bg-gray-100", line: "flex justify-between", text: "font-medium" };
 
 const keyOfHeadword = (key) => key;
 

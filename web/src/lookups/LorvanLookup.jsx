@@ -4,7 +4,6 @@ import { loadLorvanEntries, lorvanRowKey, matchLorvanEntries } from "./lorvanEnt
 import { pure } from "./pure.js";
 import { RowList } from "./RowList.jsx";
 import { LookupLayout } from "./LookupLayout.jsx";
-import { textElement } from "./rowElements.js";
 
 const NO_RECORDS = [];
 
@@ -76,10 +75,10 @@ export function LorvanSearchView({ query, matches, selectedEntry, onQuery, onSel
 // Redrawn only when the matches change; one listener on the list serves every
 // row, and a row's identity is its headword and its position among the matches.
 const LorvanList = pure(function LorvanList({ matches, onSelect }) {
-  const makeRow = (document, record) =>
-    textElement(document, "li", "p-2 cursor-pointer hover:bg-gray-100", record.lorvan);
-  return <RowList items={matches} keyOf={lorvanRowKey} textOf={headwordOf} makeRow={makeRow} onSelect={onSelect} />;
+  return <RowList items={matches} keyOf={lorvanRowKey} textOf={headwordOf} classes={LORVAN_ROW} onSelect={onSelect} />;
 });
+
+const LORVAN_ROW = { row: "p-2 cursor-pointer hover:bg-gray-100" };
 
 const headwordOf = (record) => record.lorvan;
 

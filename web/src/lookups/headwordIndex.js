@@ -1,5 +1,6 @@
 // Loading the English-to-Lorvan file into a HeadwordIndex: an insertion-ordered
 // Map from a trimmed, lower-cased `word` to its records in file order.
+import { headwordCollation } from "./headwordRanking.js";
 import { readJsonArray } from "./jsonArrayReader.js";
 
 export const ENGLISH_DICTIONARY_PATH = "/cenglishtolorvan.json";
@@ -67,21 +68,30 @@ export function headwordIndexBuilder(onNewKeys = null) {
 }
 
 // Fills the view's state from the file. `view` holds the view's setters; the
-// index is stored in one step and `loading` is cleared last, on every road.
-// The file is indexed while it arrives, and its keys are handed to `collation`
-// (a headwordCollation(), may be null) as they come.
-export async function loadHeadwordIndex(view, fetchImpl = globalThis.fetch, log = globalThis.console, collation = null) {
+// index is stored in one step, with its keys in collation order (null when the
+// file had to be read whole), and `loading` is cleared last, on every road.
+// The file is indexed and its keys collated while it arrives; that work waits
+// for `workAfter` (a promise, may be null) once the request is sent, and awaits
+// `giveWay` (may be null) between its pieces. `fetch` and `log` stand in for the
+// page's own.
+export async function loadHeadwordIndex(
+  view,
+  { fetch: fetchImpl = globalThis.fetch, log = globalThis.console, workAfter = null, giveWay = null } = {},
+) {
   try {
-    const response = await fetchImpl(ENGLISH_DICTIONARY_PATH);
+    const request = fetchImpl(ENGLISH_DICTIONARY_PATH);
+    // Whatever comes of the request, failure included, waits for `workAfter`.
+    await Promise.allSettled([request, workAfter]);
+    const response = await request;
     if (!response.ok) {
       throw new Error("Failed to fetch dictionary data");
     }
-    const builder = headwordIndexBuilder(collation && ((keys) => collation.add(keys)));
-    const whole = await readJsonArray(response, (records) => builder.add(records));
+    const collation = headwordCollation();
+    const builder = headwordIndexBuilder((keys) => collation.add(keys));
+    const whole = await readJsonArray(response, (records) => builder.add(records), { giveWay });
     // A file read whole after all leaves what came before unused.
-    const index = whole === null ? builder.finish() : buildHeadwordIndex(whole.value);
-    if (whole === null) collation?.finish(index);
-    view.setIndex(index);
+    if (whole === null) view.setLoaded({ index: builder.finish(), collatedKeys: collation.finish() });
+    else view.setLoaded({ index: buildHeadwordIndex(whole.value), collatedKeys: null });
   } catch (error) {
     log.error("Error fetching data:", error);
     view.setErrorMessage(error instanceof Error ? error.message : "Failed to load dictionary");

@@ -8,35 +8,38 @@
 // the filtered keys with localeCompare would leave them.
 
 import { keyCollation } from "./keyCollation.js";
+import { rankedCollation } from "./rankedCollation.js";
 
 // Characters that may join the collated keys into one searchable text; one
 // that no key contains keeps a match from running across two keys.
 const SEPARATORS = ["\u0000", "\uffff"];
 
 // No locale and no options: the same comparison as localeCompare() bare.
-const newCollator = () => new Intl.Collator();
+const newCollation = () => rankedCollation(new Intl.Collator());
 
 // Collates an index's keys while it is built: `add(keys)` takes the keys each batch of records
-// added, `finish(index)` ends it with the index they made. collateHeadwords() of that index
-// then has its keys in order already.
+// added, `finish()` gives them all in the order collateHeadwords() puts them in.
 export function headwordCollation() {
-  const runs = keyCollation(newCollator().compare);
-  let collated = null;
+  const { entryOf, compare } = newCollation();
+  const runs = keyCollation(compare);
   return {
-    add: (keys) => runs.add(keys),
-    finish(index) {
-      collated = { index, keys: runs.finish() };
-    },
-    keysOf: (index) => (collated?.index === index ? collated.keys : null),
+    add: (keys) => runs.add(keys.map(entryOf)),
+    finish: () => runs.finish().map((entry) => entry.key),
   };
 }
 
-// `collatedKeys`, when given, are the index's keys in collation order already.
-export function collateHeadwords(index, separators = SEPARATORS, collatedKeys = null) {
+// `collatedKeys`, when given, are the index's keys in collation order already; `separators`
+// stand in for the characters that may join the keys.
+export function collateHeadwords(index, { separators = SEPARATORS, collatedKeys = null } = {}) {
   // The empty query's ranking is this very list: no reader may change it. It is not frozen,
   // since the engine then keeps the list in a slower form (freezing alone costs ~17 ms here).
-  const keys = collatedKeys ?? Array.from(index.keys()).sort(newCollator().compare);
+  const keys = collatedKeys ?? collateKeys(Array.from(index.keys()));
   return new HeadwordOrder(keys, separators);
+}
+
+function collateKeys(keys) {
+  const { entryOf, compare } = newCollation();
+  return keys.map(entryOf).sort(compare).map((entry) => entry.key);
 }
 
 // The collated keys, and the one text they are searched in, made when the first query comes

@@ -10,8 +10,9 @@ const NOT_JSON_BLANK = /[^ \n\r\t]/;
 // Hands the elements of the body's array to `onElements(elements)` in order, each exactly once,
 // and resolves to null. A body that is not an array, or not JSON (found at any point), resolves
 // instead to { value } with the value response.json() gives for it, or rejects as it rejects; the
-// elements handed on before then are to be dropped.
-export async function readJsonArray(response, onElements) {
+// elements handed on before then are to be dropped. `giveWay`, when given, is awaited after each
+// piece of the body, for the page to take its turn (see givingWay.js).
+export async function readJsonArray(response, onElements, { giveWay = null } = {}) {
   const reader = response.body?.getReader();
   if (reader === undefined) return { value: await response.json() };
   const splitter = new ArraySplitter(onElements);
@@ -37,6 +38,8 @@ export async function readJsonArray(response, onElements) {
       decodeWaiting(false);
       waitingBytes = 0;
     }
+    // Pieces that came while the page was busy are read without a task between them.
+    if (giveWay !== null) await giveWay();
   }
   if (splitter.whole) decodeWaiting(true);
   if (splitter.whole && splitter.end()) return null;

@@ -1,20 +1,20 @@
 import { useLayoutEffect, useRef } from "preact/hooks";
-import { createCharacterWidths } from "./characterWidths.js";
+import { createListGeometry } from "./listGeometry.js";
+import { listMeasures } from "./listMeasures.js";
 import { placeRows } from "./rowElements.js";
-import { createRowHeights } from "./rowHeights.js";
-import { createRowTexts } from "./rowTexts.js";
 import { rowsBetween } from "./rowWindow.js";
 
 // Rows drawn beyond each edge of the list box, so that scrolling a step shows no blank.
 const OVERSCAN = 500;
-// Widths of the list box whose row heights are kept.
-const KEPT_WIDTHS = 8;
+// Rounds of drawing that may find a row's height other than known, before the list stands.
+const DRAWING_ROUNDS = 3;
 
 // Keeps in a list element only the rows in and near the part the box shows, with spacers
 // standing for every other row, so the scroll height and the list's width are those of every
-// row. Rows are made again as the box scrolls; screen readers learn each row's place and the
-// list's size from aria-posinset and aria-setsize. Gives the ref for the list element, which
-// must have no other children, and `drawnItem(position)`, the item of a drawn row's place.
+// row (listGeometry.js works them out). Rows are made again as the box scrolls; screen readers
+// learn each row's place and the list's size from aria-posinset and aria-setsize. Gives the ref
+// for the list element, which must have no other children, and `itemAt(event)`, the item of the
+// drawn row an event on the list hit (undefined for none).
 export function useVisibleRows(items, rowParts) {
   const listRef = useRef(null);
   const rowsRef = useRef(null);
@@ -28,8 +28,8 @@ export function useVisibleRows(items, rowParts) {
   useLayoutEffect(() => {
     rowsRef.current.show(items, rowParts);
   }, [items]);
-  const drawnItem = (position) => rowsRef.current?.items[position];
-  return { listRef, drawnItem };
+  const itemAt = (event) => rowsRef.current?.itemAt(event);
+  return { listRef, itemAt };
 }
 
 // `rowParts` gives each item's identity (keyOf), its shown text (textOf) and its row (makeRow).
@@ -42,22 +42,13 @@ export class VisibleRows {
     // The items to show at the next frame: of a burst of changes, the last is drawn.
     this.waiting = null;
     this.frame = 0;
-    this.rowStyle = null;
-    // Every text shown, numbered, with what its row's size depends on but the width.
-    this.texts = null;
-    // The text numbers of each list of items shown; `numbers` those of `items` once placed.
-    this.numbered = new WeakMap();
-    this.numbers = null;
-    this.heights = null;
+    // Made from the first row shown, whose style it measures with.
+    this.geometry = null;
+    // The list's width that the offsets hold for (-1: none yet), the least width it was given
+    // and where its rows stand.
     this.width = -1;
+    this.leastWidth = 0;
     this.offsets = new Float64Array(1);
-    // What place() worked out for a list of items at the present heights (its least width and
-    // its rows' offsets), so that a list shown again (the empty query's, say) costs only its
-    // drawing. Forgotten whenever the window or a height changes.
-    this.placed = new WeakMap();
-    // The heights and places kept for each of the last few widths of the box: where the rows
-    // set the list's width, lists of other rows may take other widths as the query changes.
-    this.atWidths = new Map();
     this.drawn = new Map();
     // The row last pressed on stays drawn wherever the box scrolls: the page scrolls by keyboard
     // the box around the node pressed, which must stay in the list.
@@ -98,21 +89,20 @@ export class VisibleRows {
   // Row heights and the list's width hold for one width of the list's box; another width (or a
   // list laid out only now) needs them again. Without items there is nothing to work out yet.
   resized() {
-    if (this.waiting !== null || (this.heights !== null && this.contentWidth() === this.width)) return;
-    this.heights = null;
-    // The least widths worked out held for the box's former width.
-    for (const known of this.atWidths.values()) known.placed = new WeakMap();
+    if (this.waiting !== null || (this.width >= 0 && this.contentWidth() === this.width)) return;
+    this.width = -1;
+    this.geometry?.boxChanged();
     if (this.items.length > 0) this.place();
   }
 
   place() {
-    const { list, items, parts } = this;
+    const { list, items } = this;
     if (this.above.parentNode !== list) list.insertBefore(this.above, list.firstChild);
     if (this.below.parentNode !== list) list.appendChild(this.below);
     if (items.length === 0 || list.clientWidth === 0) {
       // Nothing to draw, or no box to draw it in yet (a resize will tell).
-      if (items.length > 0) this.heights = null;
-      this.above.style.minWidth = "";
+      if (items.length > 0) this.width = -1;
+      this.setLeastWidth(0);
       this.offsets = new Float64Array(1);
       this.drawn.clear();
       this.pressed = null;
@@ -120,46 +110,35 @@ export class VisibleRows {
       this.above.style.height = this.below.style.height = "0px";
       return;
     }
-    this.rowStyle ??= this.readRowStyle();
-    const known = this.heights === null ? undefined : this.placed.get(items);
-    if (known !== undefined && this.contentWidth() === this.width) {
-      this.above.style.minWidth = known.minWidth;
-      this.offsets = known.offsets;
-      this.numbers = known.numbers;
-      this.draw();
-      return;
-    }
-    let numbers = this.numbered.get(items);
-    if (numbers === undefined) this.numbered.set(items, (numbers = this.texts.numbersOf(items, parts.textOf)));
-    this.numbers = numbers;
-    this.fitWidth();
+    this.geometry ??= this.measuring();
     const width = this.contentWidth();
-    if (this.heights === null || width !== this.width) {
-      this.width = width;
-      let known = this.atWidths.get(width);
-      if (known === undefined) {
-        known = {
-          heights: createRowHeights({
-            texts: this.texts,
-            width: width - this.rowStyle.padding,
-            measureText: this.rowStyle.measureText,
-            layOut: (rowItems) => this.layOut(rowItems),
-          }),
-          placed: new WeakMap(),
-        };
-        this.atWidths.set(width, known);
-        if (this.atWidths.size > KEPT_WIDTHS) this.atWidths.delete(this.atWidths.keys().next().value);
-      }
-      ({ heights: this.heights, placed: this.placed } = known);
+    const known = width === this.width ? this.geometry.known(items, width) : undefined;
+    if (known !== undefined) {
+      this.setLeastWidth(known.leastWidth);
+      this.offsets = known.offsets;
+    } else {
+      this.fitWidth();
+      this.width = this.contentWidth();
+      this.offsets = this.geometry.place(items, this.width, this.leastWidth);
     }
-    this.heights.learn(items, numbers);
-    this.layOutOffsets();
-    this.placed.set(items, { minWidth: this.above.style.minWidth, offsets: this.offsets, numbers });
     this.draw();
   }
 
-  layOutOffsets() {
-    this.offsets = this.heights === null ? new Float64Array(this.items.length + 1) : this.heights.offsetsOf(this.numbers);
+  // Gives the list the width it has with every row drawn: the top spacer takes the least width
+  // that the widest row needs, if any.
+  fitWidth() {
+    this.setLeastWidth(0);
+    // The drawn rows are taken out, and the bottom spacer keeps the scroll position meanwhile.
+    // The pressed row stays: as a row of these items, it is among those measured when it might
+    // be what widens the list.
+    for (const row of this.drawn.values()) if (row !== this.pressed?.row) row.remove();
+    this.below.style.height = this.offsets[this.offsets.length - 1] + this.viewHeight + "px";
+    this.setLeastWidth(this.geometry.leastWidth(this.items, this.contentWidth()));
+  }
+
+  setLeastWidth(width) {
+    this.leastWidth = width;
+    this.above.style.minWidth = width > 0 ? width + "px" : "";
   }
 
   // The width of the list's content box, which its rows fill (the bottom spacer is never given
@@ -168,90 +147,30 @@ export class VisibleRows {
     return this.below.isConnected ? this.below.getBoundingClientRect().width : -1;
   }
 
-  // What a row's height and width depend on besides its text, read from one row laid out in
-  // the list: the font of its text and its padding; and the box's height.
-  readRowStyle() {
-    const { list, items, parts } = this;
-    const document = list.ownerDocument;
-    const probe = parts.makeRow(document, items[0]);
-    list.appendChild(probe);
-    const style = getComputedStyle(probe);
-    let inner = probe;
-    while (inner.firstElementChild) inner = inner.firstElementChild;
-    const padding = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight);
-    const font = getComputedStyle(inner).font;
-    const listStyle = getComputedStyle(list);
-    const maxHeight = parseFloat(listStyle.maxHeight);
-    probe.remove();
-    this.viewHeight = Number.isFinite(maxHeight)
-      ? maxHeight - parseFloat(listStyle.borderTopWidth) - parseFloat(listStyle.borderBottomWidth)
-      : document.defaultView.innerHeight;
-    const context = measuringContext(document);
-    const measureText = (text) => {
-      if (measuringFont !== font) context.font = measuringFont = font;
-      return context.measureText(text).width;
-    };
-    this.texts = createRowTexts(createCharacterWidths(measureText));
-    return { padding, measureText };
+  // The list's geometry, measuring in the page as its first row is laid out.
+  measuring() {
+    const measures = listMeasures(this.list, this.items[0], (document, item) => this.parts.makeRow(document, item));
+    this.viewHeight = measures.viewHeight;
+    return createListGeometry({ textOf: (item) => this.parts.textOf(item), ...measures });
   }
 
-  // Gives the list the width it has with every row drawn. That is the width the page gives it
-  // without rows, unless a row cannot be laid out so narrow: then that of the widest such row,
-  // which the top spacer takes as its least width. Only rows whose words might be too wide are
-  // looked at.
-  fitWidth() {
-    const { above, items, numbers, rowStyle, texts } = this;
-    const { words } = texts;
-    above.style.minWidth = "";
-    // The drawn rows are taken out, and the bottom spacer keeps the scroll position meanwhile.
-    for (const row of this.drawn.values()) if (row !== this.pressed?.row) row.remove();
-    this.below.style.height = this.offsets[this.offsets.length - 1] + this.viewHeight + "px";
-    // The pressed row stays: as a row of these items, it is among those measured when it might
-    // be what widens the list.
-    const room = this.contentWidth() - rowStyle.padding;
-    // Rows whose words might not fit in the room.
-    const wider = [];
-    for (let i = 0; i < numbers.length; i++) {
-      const number = numbers[i];
-      if (words[number] > room && !(texts.refine(number) && words[number] <= room)) wider.push(i);
-    }
-    const layOut = (positions) => this.narrowestWidths(positions.map((i) => items[i]));
-    const widest = wider.length === 0 ? 0 : texts.widestRow(numbers, wider, rowStyle.padding, layOut);
-    if (widest > 0) above.style.minWidth = widest + "px";
+  // The drawn row an event on the list hit, with its place among all rows; null for none.
+  rowAt(event) {
+    const row = event.target.closest ? event.target.closest("li") : null;
+    if (row === null || row.parentNode !== this.list) return null;
+    const index = Number(row.getAttribute("aria-posinset")) - 1;
+    return Number.isInteger(index) && index >= 0 && index < this.items.length ? { index, row } : null;
   }
 
-  // The least width of each item's row, laid out in a column box of no width beside the list's
-  // rows (so with their font); the box is taken out again at once.
-  narrowestWidths(rowItems) {
-    const { list, parts } = this;
-    const document = list.ownerDocument;
-    const box = document.createElement("div");
-    box.style.cssText = "position:absolute;visibility:hidden;width:0;display:flex;flex-direction:column;align-items:flex-start";
-    const rows = rowItems.map((item) => box.appendChild(parts.makeRow(document, item)));
-    list.appendChild(box);
-    const widths = rows.map((row) => row.getBoundingClientRect().width);
-    box.remove();
-    return widths;
-  }
-
-  layOut(rowItems) {
-    const { list, parts } = this;
-    const document = list.ownerDocument;
-    const batch = document.createDocumentFragment();
-    const made = rowItems.map((item) => batch.appendChild(parts.makeRow(document, item)));
-    list.appendChild(batch);
-    const heights = made.map((row) => row.getBoundingClientRect().height);
-    for (const row of made) row.remove();
-    return heights;
+  itemAt(event) {
+    const hit = this.rowAt(event);
+    return hit === null ? undefined : this.items[hit.index];
   }
 
   // Remembers the row a press on the list hit, to keep it drawn.
   press(event) {
-    const row = event.target.closest ? event.target.closest("li") : null;
-    if (row === null || row.parentNode !== this.list) return;
-    const index = Number(row.getAttribute("aria-posinset")) - 1;
-    if (!(index >= 0 && index < this.items.length)) return;
-    this.pressed = { key: this.parts.keyOf(this.items[index], index), index, row };
+    const hit = this.rowAt(event);
+    if (hit !== null) this.pressed = { key: this.parts.keyOf(this.items[hit.index], hit.index), ...hit };
   }
 
   // The pressed row stays while its item is still listed, as a list drawn whole keeps it.
@@ -264,7 +183,7 @@ export class VisibleRows {
   }
 
   draw() {
-    for (let round = 0; round < 3; round++) {
+    for (let round = 0; round < DRAWING_ROUNDS; round++) {
       if (this.drawVisible()) return;
     }
   }
@@ -322,22 +241,12 @@ export class VisibleRows {
     }
     this.drawn = drawn;
     placeRows(list, children);
-    if (this.heights === null) return true;
+    if (this.width < 0) return true;
     let right = true;
     indices.forEach((i, n) => {
-      const number = this.numbers[i];
-      const height = rows[n].getBoundingClientRect().height;
-      if (height !== this.heights.heightOf(number)) {
-        this.heights.correct(number, height);
-        right = false;
-      }
+      if (this.geometry.correct(items, i, rows[n].getBoundingClientRect().height, this.width)) right = false;
     });
-    if (!right) {
-      this.placed = new WeakMap();
-      const known = this.atWidths.get(this.width);
-      if (known !== undefined) known.placed = this.placed;
-      this.keepPlaceWhile(() => this.layOutOffsets());
-    }
+    if (!right) this.keepPlaceWhile(() => (this.offsets = this.geometry.place(items, this.width, this.leastWidth)));
     return right;
   }
 
@@ -360,27 +269,12 @@ export class VisibleRows {
     this.list.removeEventListener("mousedown", this.onPress);
     this.resizes?.disconnect();
     this.drawn.clear();
-    this.texts = null;
-    this.numbers = null;
-    this.atWidths.clear();
+    this.geometry = null;
     this.items = [];
     this.parts = null;
     this.waiting = null;
     this.pressed = null;
-    this.heights = null;
   }
-}
-
-// One canvas of the page measures the texts of every list that is shown, so that switching
-// views makes no canvas each time.
-let measuring = null;
-let measuringFont = null;
-function measuringContext(document) {
-  if (measuring === null || measuring.canvas.ownerDocument !== document) {
-    measuring = document.createElement("canvas").getContext("2d");
-    measuringFont = null;
-  }
-  return measuring;
 }
 
 // Stands for rows that are not drawn; not a row, so assistive technology skips it.
