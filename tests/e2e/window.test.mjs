@@ -120,9 +120,12 @@ async function startAttachedApp() {
 
 // The dictionary as the user sees it: the app's start page with its English list.
 async function assertDictionaryShown(app) {
-  const driver = await waitFor('a WebDriver session', () => app.driver());
+  // A session asked for anew each time: the one open may be going with its web process.
+  const driver = await waitFor('the English list', async () => {
+    const session = await app.driver();
+    return (await session.executeScript('return !!document.querySelector("main ul > li")')) && session;
+  });
   const js = (script) => driver.executeScript(script);
-  await waitFor('the English list', () => js('return !!document.querySelector("main ul > li")'));
   assert.equal(await driver.getCurrentUrl(), 'app://localhost/');
   assert.equal(await js('return document.querySelector("h2").textContent'), 'The Lorvan Dictionary');
   return driver;
@@ -189,18 +192,22 @@ async function startServer(fileAddress) {
   return { origin: `http://127.0.0.1:${server.address().port}`, asked, close: () => server.close() };
 }
 
-async function killWebProcess(app) {
-  const { stdout } = await run('pgrep', ['-P', String(app.pid)]);
-  const children = stdout.trim().split('\n').filter(Boolean);
-  let killed = 0;
-  for (const child of children) {
+// The app's web process children, by pid.
+async function webProcesses(app) {
+  const { stdout } = await run('pgrep', ['-P', String(app.pid)]).catch(() => ({ stdout: '' }));
+  const found = [];
+  for (const child of stdout.trim().split('\n').filter(Boolean)) {
     const name = await readFile(`/proc/${child}/comm`, 'utf8').catch(() => '');
-    if (name.startsWith('WebKitWebProces')) {
-      process.kill(Number(child), 'SIGKILL');
-      killed += 1;
-    }
+    if (name.startsWith('WebKitWebProces')) found.push(Number(child));
   }
-  assert.equal(killed, 1, 'the app has one web process');
+  return found;
+}
+
+async function killWebProcess(app) {
+  const found = await webProcesses(app);
+  assert.equal(found.length, 1, 'the app has one web process');
+  process.kill(found[0], 'SIGKILL');
+  return found[0];
 }
 
 const cases = [
@@ -260,3 +267,24 @@ for (const c of cases) {
     }
   });
 }
+
+test('a web process that keeps ending is not restarted for ever: the window shows an error page', async () => {
+  const app = await startAttachedApp();
+  try {
+    await assertDictionaryShown(app);
+    // Each end comes once the page is back: WebKit itself aborts the app when a web process
+    // ends before it has told its pid.
+    for (let end = 1; end <= 4; end++) {
+      await killWebProcess(app);
+      if (end < 4) await assertDictionaryShown(app);
+    }
+    await waitFor('the error page', async () => (await app.driver()).executeScript(
+      'return document.querySelector("h1")?.textContent === "The dictionary stopped working"'));
+    const lines = app.stderr().split('\n').filter(Boolean);
+    assert.equal(lines.length, 4, app.stderr());
+    lines.slice(0, 3).forEach((line) => assert.match(line, processEnded));
+    assert.match(lines[3], /again: more than 3 times within 60 seconds, so it is not restarted; the window shows an error page$/);
+  } finally {
+    await app.stop();
+  }
+});
