@@ -123,7 +123,8 @@ async function assertDictionaryShown(app) {
   // A session asked for anew each time: the one open may be going with its web process.
   const driver = await waitFor('the English list', async () => {
     const session = await app.driver();
-    return (await session.executeScript('return !!document.querySelector("main ul > li")')) && session;
+    const listed = await session.executeScript('return !!document.querySelector("main ul > li")');
+    return listed && session;
   });
   const js = (script) => driver.executeScript(script);
   assert.equal(await driver.getCurrentUrl(), 'app://localhost/');
@@ -134,7 +135,8 @@ async function assertDictionaryShown(app) {
 // ... and answering: typing a word into the search box brings that word to the top of the list.
 async function assertDictionaryAnswersTyping(app, word) {
   const driver = await assertDictionaryShown(app);
-  const firstRow = () => driver.executeScript('return document.querySelector("main ul > li").textContent');
+  const firstRow = () =>
+    driver.executeScript('return document.querySelector("main ul > li").textContent');
   assert.ok(!(await firstRow()).startsWith(word), `${word} is not on top before it is typed`);
   await driver.findElement({ css: 'main input' }).sendKeys(word);
   await waitFor(`the list to follow the typing of ${word}`,
@@ -158,7 +160,9 @@ async function dropOnWindow(app, uri, targets, times) {
       const asked = count('data');
       await xdotool('mousemove', '1160', '140');
       await xdotool('mousedown', '1');
-      for (const [x, y] of [[1150, 142], [1120, 150], [1040, 180], [900, 250], [700, 350], [520, 420], [500, 430]]) {
+      const path = [[1150, 142], [1120, 150], [1040, 180], [900, 250], [700, 350], [520, 420],
+        [500, 430]];
+      for (const [x, y] of path) {
         await sleep(150);
         await xdotool('mousemove', String(x), String(y));
       }
@@ -172,8 +176,9 @@ async function dropOnWindow(app, uri, targets, times) {
   }
 }
 
-// What a drop, a redirect or a web process should have left on standard error.
-const processEnded = /^the page's web process crashed or was killed; loading app:\/\/localhost\/ again$/;
+// The line that a web process ending and being replaced leaves on standard error.
+const processEnded =
+  /^the page's web process crashed or was killed; loading app:\/\/localhost\/ again$/;
 
 // A loopback server: "/page" is a page of its own, "/to-file" answers 302 to a file.
 async function startServer(fileAddress) {

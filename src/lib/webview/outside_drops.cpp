@@ -4,7 +4,9 @@ namespace lorvan {
 namespace {
 
 // GTK names the source widget only for a drag that began in this process.
-bool from_outside(GdkDragContext* context) { return gtk_drag_get_source_widget(context) == nullptr; }
+bool from_outside(GdkDragContext* context) {
+    return gtk_drag_get_source_widget(context) == nullptr;
+}
 
 // Each handler runs before WebKit's and, for a drag from outside, ends the signal there.
 
