@@ -51,6 +51,7 @@ std::expected<PreparedWebView, ShellError> prepare_webview(const ShellHandle& sh
     WebViewOptions& options = prepared.options;
     options.label = window_label;
     options.user_agent = settings.user_agent;
+    options.shell_takes_drops = settings.drag_drop_enabled;
     auto start = start_address_of(
         settings.url, base_address_of(shell->context.settings.build.frontend_location, layer.app_origin()));
     if (!start) return std::unexpected(ShellError{ShellError::Kind::window_creation, {}, start.error()});

@@ -71,6 +71,9 @@ struct WebViewOptions {
     // A new document has replaced the page (a load, a reload): what the old one set up is over.
     std::function<void()> on_document_replaced;
     std::optional<std::string> user_agent;
+    // Drops from outside the app go to the shell, which lets them go: the page sees none and
+    // the window never shows what was dropped. False leaves drops to the web view itself.
+    bool shell_takes_drops = true;
 };
 
 // A window as the layer sees it now; sizes and positions in logical pixels.

@@ -3,6 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "webview/file_navigation_refusal.hpp"
+#include "webview/outside_drops.hpp"
 #include "webview/page_scripts.hpp"
 #include "webview/script_placeholders.hpp"
 
@@ -81,6 +83,14 @@ WebKitPageView::WebKitPageView(WebKitWebContext* context, WebViewOptions options
     g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
     g_signal_connect(webkit_web_view_get_inspector(view_), "closed",
                      G_CALLBACK(on_inspector_closed), this);
+    keep_the_page();
+}
+
+// What could take the window away from its start page for good, each kept apart.
+void WebKitPageView::keep_the_page() {
+    if (options_.shell_takes_drops) take_outside_drops(view_);
+    refuse_file_navigations(view_);
+    recovery_ = std::make_unique<WebProcessRecovery>(view_, options_.start_address);
 }
 
 WebKitPageView::~WebKitPageView() {

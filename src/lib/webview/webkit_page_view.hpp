@@ -1,14 +1,17 @@
 // The WebKitWebView that fills a window: its page scripts and the script world of the "ipc"
-// message handler, script messages, loads, the developer tools and a page's own close request.
+// message handler, script messages, loads, the developer tools and a page's own close request;
+// and what keeps the dictionary in it: drops, file addresses and a web process that ends.
 // Threads: the main thread only.
 #pragma once
 
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "webview/web_process_recovery.hpp"
 #include "webview/web_view_layer.hpp"
 
 namespace lorvan {
@@ -38,6 +41,7 @@ public:
     void toggle_devtools();
 
 private:
+    void keep_the_page();
     static void on_close(WebKitWebView*, gpointer data);
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data);
     static void on_inspector_closed(WebKitWebInspector*, gpointer data);
@@ -49,6 +53,7 @@ private:
     ShellCall call_shell_;
     std::function<void()> on_close_requested_;
     bool devtools_open_ = false;
+    std::unique_ptr<WebProcessRecovery> recovery_;
 };
 
 }  // namespace lorvan
