@@ -98,7 +98,10 @@ before(async () => {
       </script>`,
     },
   });
-  app = await startApp();
+  // Under ASan freed memory waits in a quarantine of 256 MB, which the resident size would count
+  // as growth; a small one keeps the memory figures below the product's own.
+  const asan = process.env.ASAN_OPTIONS;
+  app = await startApp(asan ? { env: { ASAN_OPTIONS: `${asan}:quarantine_size_mb=4` } } : {});
   driver = app.driver;
   // Some pages below make thousands of calls in one script.
   await driver.manage().setTimeouts({ script: 180000 });
