@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "asset_road/answer_asset_request.hpp"
-#include "asset_road/http_form_road.hpp"
+#include "webview/http_form_road.hpp"
 #include "fuzz_support.hpp"
 
 namespace lorvan {
