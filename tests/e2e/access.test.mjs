@@ -8,6 +8,7 @@ import { readFile } from 'node:fs/promises';
 import { promisify } from 'node:util';
 import { startApp } from './harness.mjs';
 import { serveHostilePages } from './hostile_pages.mjs';
+import { pageCallHelpers } from './pageCallHelpers.mjs';
 
 const run = promisify(execFile);
 
@@ -18,23 +19,7 @@ let site;
 // Bounds that only a frozen or lost call reaches on a loaded machine.
 const freezeMs = 15000;
 
-// Runs an async function body in the page and gives back what it returns.
-const inPage = (body, ...args) =>
-  driver.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     (async (...args) => { ${body} })(...[...arguments].slice(0, -1))
-       .then(done, (e) => done({ thrown: String(e) }));`,
-    ...args,
-  );
-
-// The outcome of invoke(command, args) as the page sees it.
-const invoke = (command, args) =>
-  inPage(
-    `return window.__LORVAN_INTERNALS__.invoke(args[0], args[1]).then(
-       (value) => ({ value }), (error) => ({ error }));`,
-    command,
-    args ?? {},
-  );
+const { inPage, invoke } = pageCallHelpers(() => driver);
 
 // What the promise of `promiseSource` has settled to once an honest call made after it has
 // answered ({ pending: true } if nothing yet): calls are handled and answered in the order they

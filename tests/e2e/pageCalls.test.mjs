@@ -8,6 +8,7 @@ import http from 'node:http';
 import { readFile, writeFile } from 'node:fs/promises';
 import { startApp } from './harness.mjs';
 import { serveHostilePages } from './hostile_pages.mjs';
+import { pageCallHelpers } from './pageCallHelpers.mjs';
 
 let app;
 let driver;
@@ -16,23 +17,7 @@ let site;
 // Bounds that only a frozen or lost call reaches on a loaded machine.
 const freezeMs = 15000;
 
-// Runs an async function body in the page and gives back what it returns.
-const inPage = (body, ...args) =>
-  driver.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     (async (...args) => { ${body} })(...[...arguments].slice(0, -1))
-       .then(done, (e) => done({ thrown: String(e) }));`,
-    ...args,
-  );
-
-// The outcome of invoke(command, args) as the page sees it.
-const invoke = (command, args) =>
-  inPage(
-    `return window.__LORVAN_INTERNALS__.invoke(args[0], args[1]).then(
-       (value) => ({ value }), (error) => ({ error }));`,
-    command,
-    args ?? {},
-  );
+const { inPage, invoke } = pageCallHelpers(() => driver);
 
 // Puts the page's script on the message road: after one failed request it stays there.
 const ontoTheMessageRoad = `

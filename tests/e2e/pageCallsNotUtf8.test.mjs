@@ -7,17 +7,12 @@ import { chmod, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { binaryPath, startApp } from './harness.mjs';
+import { pageCallHelpers } from './pageCallHelpers.mjs';
 
 let app;
 let folder;
 
-const inPage = (body, ...args) =>
-  app.driver.executeAsyncScript(
-    `const done = arguments[arguments.length - 1];
-     (async (...args) => { ${body} })(...[...arguments].slice(0, -1))
-       .then(done, (e) => done({ thrown: String(e) }));`,
-    ...args,
-  );
+const { inPage } = pageCallHelpers(() => app.driver);
 
 before(async () => {
   folder = await mkdtemp(path.join(os.tmpdir(), 'lorvan-bytes-'));
