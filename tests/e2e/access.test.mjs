@@ -8,7 +8,7 @@ import { readFile } from 'node:fs/promises';
 import { promisify } from 'node:util';
 import { startApp } from './harness.mjs';
 import { serveHostilePages } from './hostile_pages.mjs';
-import { pageCallHelpers } from './pageCallHelpers.mjs';
+import { pageCallHelpers, waitInPage } from './pageCallHelpers.mjs';
 
 const run = promisify(execFile);
 
@@ -46,14 +46,7 @@ const harvestToken = `
     window.fetch = realFetch;
   }`;
 
-// Waits in the page until `condition` (an expression) holds, checking each frame, or throws
-// after the freeze bound.
-const waitInPage = (condition, what) =>
-  `{ const end = performance.now() + ${freezeMs};
-     while (!(${condition})) {
-       if (performance.now() > end) throw new Error('timed out waiting for ' + ${JSON.stringify(what)});
-       await new Promise((resolve) => setTimeout(resolve, 20));
-     } }`;
+const waitUntilInPage = (condition, what) => waitInPage(condition, what, freezeMs);
 
 // The main process's memory now and at its peak so far, in bytes.
 async function processMemory() {
@@ -245,7 +238,7 @@ test('an emitted event reaches each listener of the page with its own id', async
       ids.push(await internals.invoke('plugin:event|listen', { event: 'word-chosen', handler }));
     }
     await internals.invoke('plugin:event|emit', { event: 'word-chosen', payload: { word: 'a"b\\u2028' } });
-    ${waitInPage('received.length >= 2', 'both listeners')}
+    ${waitUntilInPage('received.length >= 2', 'both listeners')}
     return { received, ids };`);
   const payload = { word: 'a"b\u2028' };
   assert.deepEqual(outcome.received, [
@@ -276,7 +269,7 @@ test('a listener that throws or changes the payload leaves the others their even
       await internals.invoke('plugin:event|listen', { event: 'fragile', handler });
     }
     await internals.invoke('plugin:event|emit', { event: 'fragile', payload: { word: 'kept', list: [1] } });
-    ${waitInPage("seen.some(([name]) => name === 'C') && errors.length >= 1", 'listener C and the error')}
+    ${waitUntilInPage("seen.some(([name]) => name === 'C') && errors.length >= 1", 'listener C and the error')}
     window.removeEventListener('error', onError);
     return { seen, errors };`);
   const sent = outcome.seen[0][1];
@@ -301,7 +294,7 @@ test('a page that is replaced takes its listeners with it', async () => {
     const handler = internals.transformCallback(() => calls.push('new'), false);
     await internals.invoke('plugin:event|listen', { event: 'after-reload', handler });
     await internals.invoke('plugin:event|emit', { event: 'after-reload' });
-    ${waitInPage("calls.includes('new')", "the new page's listener")}
+    ${waitUntilInPage("calls.includes('new')", "the new page's listener")}
     return calls;`, old);
   assert.deepEqual(outcome, ['new']);
 });
@@ -368,7 +361,7 @@ test('the shipped pages make no page call', async () => {
         box.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
       }
       document.querySelector('[role=switch]')?.click();
-      ${waitInPage('ended >= 1', "the other view's dictionary")}
+      ${waitUntilInPage('ended >= 1', "the other view's dictionary")}
       await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
       return calls;
     } finally {
@@ -452,7 +445,7 @@ test('calls from frames inside the page are not calls of the page', async () => 
     // The top page's own emit is the control: events arrive in the order they were sent, so
     // once it has arrived, whatever a frame got through would have arrived before it.
     await internals.invoke('plugin:event|emit', { event: 'frame-probe', payload: 'top page' });
-    ${waitInPage("received.includes('top page')", 'the top page emit')}
+    ${waitUntilInPage("received.includes('top page')", 'the top page emit')}
     return { reports, received };`);
   assert.deepEqual(outcome.reports.sandboxed, {
     internals: 'undefined',

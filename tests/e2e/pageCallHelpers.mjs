@@ -21,3 +21,12 @@ export function pageCallHelpers(currentDriver) {
 
   return { inPage, invoke };
 }
+
+// A statement for an inPage body: waits until `condition` (an expression) holds, or throws once
+// `boundMs` have passed.
+export const waitInPage = (condition, what, boundMs) =>
+  `{ const end = performance.now() + ${boundMs};
+     while (!(${condition})) {
+       if (performance.now() > end) throw new Error('timed out waiting for ' + ${JSON.stringify(what)});
+       await new Promise((resolve) => setTimeout(resolve, 20));
+     } }`;

@@ -8,7 +8,7 @@ import http from 'node:http';
 import { readFile, writeFile } from 'node:fs/promises';
 import { startApp } from './harness.mjs';
 import { serveHostilePages } from './hostile_pages.mjs';
-import { pageCallHelpers } from './pageCallHelpers.mjs';
+import { pageCallHelpers, waitInPage } from './pageCallHelpers.mjs';
 
 let app;
 let driver;
@@ -29,13 +29,7 @@ const ontoTheMessageRoad = `
       window.fetch = realFetch;
     } }`;
 
-// Waits in the page until `condition` (an expression) holds, or throws after the freeze bound.
-const waitInPage = (condition, what) =>
-  `{ const end = performance.now() + ${freezeMs};
-     while (!(${condition})) {
-       if (performance.now() > end) throw new Error('timed out waiting for ' + ${JSON.stringify(what)});
-       await new Promise((resolve) => setTimeout(resolve, 20));
-     } }`;
+const waitUntilInPage = (condition, what) => waitInPage(condition, what, freezeMs);
 
 const pid = () => app.pid();
 
@@ -132,7 +126,7 @@ test('listening and unlistening under ever new names does not grow the process',
     const handler = internals.transformCallback((event) => got.push(event.payload), false);
     await internals.invoke('plugin:event|listen', { event: 'still-here', handler });
     await internals.invoke('plugin:event|emit', { event: 'still-here', payload: 'yes' });
-    ${waitInPage('got.length > 0', 'the event')}
+    ${waitUntilInPage('got.length > 0', 'the event')}
     return got;`);
   assert.deepEqual(delivered, ['yes']);
 });

@@ -10,12 +10,13 @@ import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import http from 'node:http';
-import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { Builder, Capabilities } from 'selenium-webdriver';
-import { binaryPath, screenshot, startDisplay } from './harness.mjs';
+import {
+  binaryPath, freePort, portOpen, screenshot, startDisplay, stopChild, waitFor as waitUntil,
+} from './harness.mjs';
 
 const run = promisify(execFile);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -24,41 +25,9 @@ const dragSource = process.env.LORVAN_DRAG_SOURCE;
 // Bounds that only a window that stopped answering reaches.
 const FREEZE_MS = 20000;
 
-async function waitFor(what, probe, ms = FREEZE_MS) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await probe().catch(() => null);
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(100);
-  }
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-const portOpen = (port) => new Promise((resolve) => {
-  const socket = net.connect(port, '127.0.0.1');
-  socket.once('connect', () => { socket.destroy(); resolve(true); });
-  socket.once('error', () => resolve(false));
-});
-
-function stopChild(child) {
-  if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
-  return new Promise((resolve) => {
-    const timer = setTimeout(() => child.kill('SIGKILL'), 3000);
-    child.once('exit', () => { clearTimeout(timer); resolve(); });
-    child.kill('SIGTERM');
-  });
-}
+// A probe that throws (a driver whose web process has just gone) counts as not yet.
+const waitFor = (what, probe, ms = FREEZE_MS) =>
+  waitUntil(what, async () => { try { return await probe(); } catch { return null; } }, ms);
 
 // The app on a display of its own, with a driver attached to it.
 async function startAttachedApp() {
