@@ -135,29 +135,41 @@ test("a body whose pieces are all there is read giving way between them, and rea
     if (elements.length === 0) nextTask().then(() => (taskRan = true));
     else if (taskRan && elementsBeforeTask < 0) elementsBeforeTask = elements.length;
     elements.push(...batch);
-  }, { giveWay: givingWay(0) });
+  }, { giveWay: givingWay({ budget: 0, frameGap: Infinity, onFrame: () => {} }) });
   assert.equal(whole, null);
   assert.deepEqual(elements, records);
   assert.ok(elementsBeforeTask > 0 && elementsBeforeTask < records.length, `the task ran after ${elementsBeforeTask} records`);
 });
 
-test("work gives way once it has held the thread its budget since it last did", async () => {
-  // Each step: the clock when it asks, and whether it is to give way.
+test("work gives way once it has held the thread its budget, and waits for a frame once none has come for a while", async () => {
+  // Each step: the clock when it asks, whether a frame was painted just before it asked, and the
+  // turn it is to take (null: none, "task": a task of its own, "paint": the next frame).
   const cases = [
-    { budget: 8, steps: [[0, false], [7.9, false], [8, true], [15, false], [16.5, true], [16.5, false]] },
-    { budget: 0, steps: [[0, true], [0, true]] },
+    { budget: 8, frameGap: 1000, steps: [[0, false, null], [7.9, false, null], [8, false, "task"], [15, false, null], [16.5, false, "task"], [16.5, false, null]] },
+    { budget: 0, frameGap: 1000, steps: [[0, false, "task"], [0, false, "task"]] },
+    // Frames that come by themselves keep the work on tasks; a gap without one makes it wait.
+    { budget: 8, frameGap: 50, steps: [[10, false, "task"], [30, true, "task"], [70, false, "task"], [85, false, "paint"], [90, false, null], [140, false, "paint"]] },
   ];
-  for (const { budget, steps } of cases) {
+  for (const { budget, frameGap, steps } of cases) {
     let clock = 0;
-    let turns = 0;
-    const step = givingWay(budget, () => clock, async () => turns++);
+    let frame = null;
+    const taken = [];
+    const step = givingWay({
+      budget,
+      frameGap,
+      now: () => clock,
+      task: async () => taken.push("task"),
+      paint: async () => taken.push("paint"),
+      onFrame: (seen) => (frame = seen),
+    });
     const gave = [];
-    for (const [at] of steps) {
+    for (const [at, painted] of steps) {
       clock = at;
-      const before = turns;
+      if (painted) frame?.();
+      const before = taken.length;
       await step();
-      gave.push([at, turns > before]);
+      gave.push([at, painted, taken.length > before ? taken.at(-1) : null]);
     }
-    assert.deepEqual(gave, steps, `budget ${budget}`);
+    assert.deepEqual(gave, steps, `budget ${budget}, frame gap ${frameGap}`);
   }
 });

@@ -20,12 +20,39 @@ export function afterPaint(view = globalThis) {
 }
 
 // Gives a function to await between the steps of a long work: it lets the page have its thread
-// once the work has held it `budget` ms since it last did.
-export function givingWay(budget = 8, now = () => performance.now(), giveWay = nextTask) {
+// once the work has held it `budget` ms since it last did. A task of its own is not enough while
+// a file keeps arriving: WebKit hands the page each piece of it before it paints, so once no
+// frame has come for `frameGap` ms the work waits for one.
+export function givingWay({
+  budget = 8,
+  frameGap = 50,
+  now = () => performance.now(),
+  task = nextTask,
+  paint = afterPaint,
+  onFrame = (seen) => globalThis.requestAnimationFrame(seen),
+} = {}) {
   let since = now();
+  let paintedAt = since;
+  // One frame is watched for at a time, so nothing is left asking for frames once the work ends.
+  let watching = false;
+  const watchFrame = () => {
+    if (watching) return;
+    watching = true;
+    onFrame(() => {
+      watching = false;
+      paintedAt = now();
+    });
+  };
   return async () => {
-    if (now() - since < budget) return;
-    await giveWay();
+    watchFrame();
+    const at = now();
+    if (at - since < budget) return;
+    if (at - paintedAt >= frameGap) {
+      await paint();
+      paintedAt = now();
+    } else {
+      await task();
+    }
     since = now();
   };
 }
