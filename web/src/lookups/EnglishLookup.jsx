@@ -25,10 +25,11 @@ export function EnglishLookup() {
     const whileShown = (set) => (value) => {
       if (shown) set(value);
     };
-    // The page's own HTML shows the first view's "Loading...", so its load works at once; a view
-    // shown later (the switch turned) lets a frame paint it, and the switch, first: only the
-    // request goes out meanwhile.
+    // The page's own HTML shows the first view's "Loading...", so its load works at once and
+    // waits for no frame; a view shown later (the switch turned) lets a frame paint it, and the
+    // switch, first (only the request goes out meanwhile), and lets frames through as it works.
     const workAfter = firstShowing ? null : afterPaint();
+    const giveWay = givingWay(firstShowing ? { frameGap: Infinity } : {});
     firstShowing = false;
     loadHeadwordIndex(
       {
@@ -36,7 +37,7 @@ export function EnglishLookup() {
         setErrorMessage: whileShown(setErrorMessage),
         setLoading: whileShown(setLoading),
       },
-      { workAfter, giveWay: givingWay() },
+      { workAfter, giveWay },
     );
     return () => {
       shown = false;
